@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace runtime {
+
+// What `skyduel --headless` was asked to do.
+struct HeadlessOptions {
+    std::string scene;  // empty: build index 0
+    std::vector<std::pair<std::string, std::string>> sets;
+    std::string script;
+    std::string events;  // empty: standard output
+    std::string data_dir;
+    double seconds = 10.0;
+    float step = 1.0f / 60.0f;
+    std::uint64_t seed = 1;
+};
+
+// Parses the command line; on a bad argument returns nothing and fills `error`.
+std::optional<HeadlessOptions> parse_headless_options(const std::vector<std::string>& args,
+                                                      std::string& error);
+
+// The value of "--set key=value" is typed by its form: a whole number is an
+// integer, another number a float, anything else a string.
+enum class SetType { Int, Float, String };
+SetType classify_set_value(const std::string& value);
+
+// Runs the game without a window at a fixed frame step and writes the event
+// log. Returns the process exit code.
+int run_headless(const HeadlessOptions& options);
+
+const char* headless_usage();
+
+}  // namespace runtime

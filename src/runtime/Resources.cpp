@@ -1,0 +1,106 @@
+#include "runtime/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace runtime {
+
+namespace {
+
+bool safe_relative(std::string_view path) {
+    // Resource paths come from data files; keep them inside the folder.
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos)
+        return false;
+    std::filesystem::path p{std::string(path)};
+    for (const auto& part : p) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+void line_and_column(const std::string& text, std::size_t offset, std::size_t& line,
+                     std::size_t& column) {
+    line = 1;
+    column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+
+}  // namespace
+
+Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {}
+
+json Resources::parse_json(const std::string& text, const std::string& file_name) {
+    try {
+        return json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const json::parse_error& e) {
+        std::size_t line = 0, column = 0;
+        line_and_column(text, e.byte > 0 ? e.byte - 1 : 0, line, column);
+        std::string message = e.what();
+        auto colon = message.find("; ");
+        if (colon != std::string::npos) message = message.substr(colon + 2);
+        throw DataError(file_name, "", "",
+                        "not valid JSON at line " + std::to_string(line) + ", column " +
+                            std::to_string(column) + ": " + message);
+    }
+}
+
+json Resources::parse_json_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw DataError(file.string(), "", "", "cannot be opened");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse_json(text.str(), file.string());
+}
+
+bool Resources::exists(std::string_view path) const {
+    if (!safe_relative(path)) return false;
+    return std::filesystem::is_regular_file(root_ / (std::string(path) + ".json"));
+}
+
+ResourceFile Resources::read(std::string_view path) const {
+    if (!safe_relative(path))
+        throw DataError(std::string(path), "", "", "is not a resource path inside the resource folder");
+    std::filesystem::path file = root_ / (std::string(path) + ".json");
+    if (!std::filesystem::is_regular_file(file))
+        throw DataError(file.string(), "", "", "no such resource \"" + std::string(path) + "\"");
+    return ResourceFile{std::string(path), file.string(), parse_json_file(file)};
+}
+
+std::vector<std::string> Resources::list(std::string_view folder) const {
+    std::vector<std::string> paths;
+    if (!folder.empty() && !safe_relative(folder)) return paths;
+    std::filesystem::path dir = folder.empty() ? root_ : root_ / std::string(folder);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return paths;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        std::string name = entry.path().stem().string();
+        paths.push_back(folder.empty() ? name : std::string(folder) + "/" + name);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::string Resources::kind_of(const ResourceFile& file) {
+    const json& c = file.content;
+    if (!c.is_object()) throw DataError(file.file, "", "", "a resource file holds a JSON object");
+    auto it = c.find("kind");
+    if (it == c.end()) return c.contains("object") ? "template" : "";
+    if (!it->is_string()) throw DataError(file.file, "", "kind", "expected a string");
+    return it->get<std::string>();
+}
+
+void Resources::clear_cache() {
+    std::lock_guard lock(mutex_);
+    cache_.clear();
+}
+
+}  // namespace runtime

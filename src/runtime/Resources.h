@@ -1,0 +1,121 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "runtime/DataError.h"
+
+namespace runtime {
+
+using json = nlohmann::json;
+
+// A resource file as read from disk: its path under the resource folder
+// (without ".json"), the file on disk and its parsed content.
+struct ResourceFile {
+    std::string path;
+    std::string file;
+    json content;
+};
+
+// Resources by path under assets/resources: every resource is a JSON file
+// (with comments allowed) whose "kind" says what it is. A resource type T has
+//   static constexpr const char* kind;
+//   static std::shared_ptr<const T> from_file(const ResourceFile&);  // throws DataError
+// Loaded resources are cached and shared.
+class Resources {
+public:
+    explicit Resources(std::filesystem::path root);
+
+    const std::filesystem::path& root() const { return root_; }
+
+    template <class T>
+    std::shared_ptr<const T> load(std::string_view path);
+    // Null when there is no such file; bad content still throws.
+    template <class T>
+    std::shared_ptr<const T> try_load(std::string_view path);
+    // Every resource of kind T directly in `folder`, ordered by path.
+    template <class T>
+    std::vector<std::shared_ptr<const T>> load_all(std::string_view folder);
+
+    bool exists(std::string_view path) const;
+    // Parses a resource file; throws DataError naming the file and position.
+    ResourceFile read(std::string_view path) const;
+    std::vector<std::string> list(std::string_view folder) const;
+
+    void clear_cache();
+
+    // JSON text with comments, parse errors reported with line and column.
+    static json parse_json(const std::string& text, const std::string& file_name);
+    static json parse_json_file(const std::filesystem::path& file);
+
+private:
+    static std::string kind_of(const ResourceFile& file);
+
+    std::filesystem::path root_;
+    std::mutex mutex_;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
+};
+
+// A field holding a resource, written in data as "res:Path/Name".
+template <class T>
+class Resource {
+public:
+    Resource() = default;
+    Resource(std::string path, std::shared_ptr<const T> value)
+        : path_(std::move(path)), value_(std::move(value)) {}
+
+    const std::string& path() const { return path_; }
+    const T* get() const { return value_.get(); }
+    const std::shared_ptr<const T>& shared() const { return value_; }
+    explicit operator bool() const { return static_cast<bool>(value_); }
+    const T* operator->() const { return value_.get(); }
+    const T& operator*() const { return *value_; }
+
+private:
+    std::string path_;
+    std::shared_ptr<const T> value_;
+};
+
+template <class T>
+std::shared_ptr<const T> Resources::try_load(std::string_view path) {
+    if (!exists(path)) return nullptr;
+    return load<T>(path);
+}
+
+template <class T>
+std::shared_ptr<const T> Resources::load(std::string_view path) {
+    auto key = std::make_pair(std::type_index(typeid(T)), std::string(path));
+    {
+        std::lock_guard lock(mutex_);
+        auto it = cache_.find(key);
+        if (it != cache_.end()) return std::static_pointer_cast<const T>(it->second);
+    }
+    ResourceFile file = read(path);
+    std::string kind = kind_of(file);
+    if (kind != T::kind)
+        throw DataError(file.file, "", "kind",
+                        "is a \"" + kind + "\" resource, expected \"" + T::kind + "\"");
+    std::shared_ptr<const T> value = T::from_file(file);
+    std::lock_guard lock(mutex_);
+    cache_[key] = value;
+    return value;
+}
+
+template <class T>
+std::vector<std::shared_ptr<const T>> Resources::load_all(std::string_view folder) {
+    std::vector<std::shared_ptr<const T>> found;
+    for (const std::string& path : list(folder)) {
+        ResourceFile file = read(path);
+        if (kind_of(file) == T::kind) found.push_back(load<T>(path));
+    }
+    return found;
+}
+
+}  // namespace runtime

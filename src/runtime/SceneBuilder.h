@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/Registry.h"
+
+namespace runtime {
+
+class Engine;
+class GameObject;
+class Scene;
+
+// Builds scene objects from scene and template descriptions:
+//   {"name", "tag", "active", "transform": {"position", "rotation", "scale"},
+//    "components": [{"type", "enabled", "fields": {...}}], "children": [...]}
+// or a template instance:
+//   {"template": "res:Path", "name", "tag", "active", "transform",
+//    "overrides": {"Child/Path#Type": {fields}, "Child/Path": {object properties}},
+//    "components": [...], "children": [...]}
+// Objects stay dormant (no hooks) until wake(); references are bound by
+// resolve() once everything is built.
+class SceneBuilder {
+public:
+    SceneBuilder(Engine& engine, Scene& target, std::string file);
+
+    // Builds one root description (and its children).
+    GameObject& build_root(const json& description);
+    // Builds a template instance as a root (instantiate()).
+    GameObject& build_template_root(const struct Template& t);
+    void resolve();
+    // Places the built roots in the world: their hooks run now.
+    void wake();
+    // Removes everything built so far without running hooks (a failed load).
+    void discard();
+
+    const std::vector<GameObject*>& roots() const { return roots_; }
+    std::size_t built_count() const { return built_; }
+
+private:
+    GameObject& build(const json& d, GameObject* parent, GameObject* scope, const std::string& file,
+                      bool template_root);
+    GameObject& create(const std::string& name, GameObject* parent);
+    void apply_properties(GameObject& o, const json& d, const std::string& file, bool template_instance);
+    void apply_transform(GameObject& o, const json& t, const std::string& file);
+    void add_components(GameObject& o, const json& list, const std::string& file, GameObject* scope);
+    void set_fields(Component& c, const json& fields, const std::string& file, GameObject* scope);
+    void apply_overrides(GameObject& root, const json& overrides, const std::string& file, GameObject* scope);
+    GameObject* resolve_path(const std::string& path, GameObject* scope) const;
+    [[noreturn]] void fail(const std::string& file, const GameObject* o, const std::string& field,
+                           const std::string& problem) const;
+
+    Engine& engine_;
+    Scene& target_;
+    std::string file_;
+    LoadContext ctx_;
+    std::vector<GameObject*> roots_;
+    std::vector<GameObject*> all_;
+    std::size_t built_ = 0;
+};
+
+}  // namespace runtime
