@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/GameObject.h"
 #include "runtime/Object.h"
 #include "runtime/Routine.h"
 
@@ -12,6 +11,8 @@ namespace runtime {
 class Collision;
 class Collider;
 class Engine;
+class GameObject;
+class Transform;
 class TypeInfo;
 
 // Base of every behaviour attached to a scene object. The runtime calls the
@@ -22,20 +23,18 @@ public:
     ~Component() override;
 
     GameObject& game_object() const { return *owner_; }
-    Transform& transform() const { return owner_->transform(); }
-    Engine& engine() const { return owner_->engine(); }
+    Transform& transform() const;
+    Engine& engine() const;
     const TypeInfo& type() const { return *type_; }
-    const std::string& tag() const { return owner_->tag(); }
-    bool compare_tag(std::string_view tag) const { return owner_->compare_tag(tag); }
+    const std::string& tag() const;
+    bool compare_tag(std::string_view tag) const;
 
     bool enabled() const { return enabled_; }
     void set_enabled(bool enabled);
     bool is_active_and_enabled() const { return running_; }
 
     template <class T>
-    T* get_component() const {
-        return owner_->get_component<T>();
-    }
+    T* get_component() const;
 
     /* LIFECYCLE HOOKS, in the order the runtime calls them */
     virtual void onCreate() {}       // once, when its object is first active
@@ -95,5 +94,21 @@ private:
     bool destroy_pending_ = false;
     std::uint32_t update_slot_ = 0;  // index in the scene's frame list
 };
+
+}  // namespace runtime
+
+// The object side comes after the class so each header sees the other whole.
+#include "runtime/GameObject.h"
+
+namespace runtime {
+
+inline Transform& Component::transform() const { return owner_->transform(); }
+inline Engine& Component::engine() const { return owner_->engine(); }
+inline const std::string& Component::tag() const { return owner_->tag(); }
+inline bool Component::compare_tag(std::string_view tag) const { return owner_->compare_tag(tag); }
+template <class T>
+T* Component::get_component() const {
+    return owner_->get_component<T>();
+}
 
 }  // namespace runtime

@@ -1,7 +1,6 @@
 #include "runtime/Engine.h"
 
 #include <algorithm>
-#include <future>
 
 #include "runtime/Component.h"
 #include "runtime/EngineSystem.h"
@@ -317,13 +316,11 @@ Scene& Engine::persistent_scene() { return *persistent_; }
 SceneLoad::SceneLoad(std::string name) : name_(std::move(name)) {}
 
 struct SceneLoad::State {
-    std::future<json> parsed;
     json data;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<SceneBuilder> builder;
     std::size_t next_root = 0;
     std::size_t total_roots = 0;
-    bool started = false;
     bool built = false;
 };
 
@@ -334,16 +331,11 @@ bool SceneLoad::advance(Engine& engine) {
     std::filesystem::path file =
         engine.options_.asset_dir / "scenes" / (name_ + ".json");
     try {
-        if (!s.started) {
-            s.started = true;
-            // The file is read and parsed off the main thread; objects are
-            // built on it, a slice per frame.
-            s.parsed = std::async(std::launch::async, [file] { return Resources::parse_json_file(file); });
-            return false;
-        }
         if (!s.scene) {
-            if (s.parsed.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
-            s.data = s.parsed.get();
+            // Parsed on the main thread in the first frame, then built a slice
+            // per frame: the frames a load takes depend only on the scene, so
+            // headless runs replay exactly.
+            s.data = Resources::parse_json_file(file);
             auto objects = s.data.find("objects");
             if (!s.data.is_object() || objects == s.data.end() || !objects->is_array())
                 throw DataError(file.string(), "", "objects", "a scene file holds a list \"objects\"");
@@ -351,6 +343,7 @@ bool SceneLoad::advance(Engine& engine) {
             s.scene = std::make_unique<Scene>(engine, name_, engine.build_index_of(name_));
             s.builder = std::make_unique<SceneBuilder>(engine, *s.scene, file.string());
             progress_ = 0.05f;
+            return false;
         }
         if (!s.built) {
             const json& objects = s.data["objects"];
@@ -467,7 +460,7 @@ void Engine::destroy_immediate(Object* object) {
 
 void Engine::process_destroys() {
     for (auto& d : delayed_destroys_) {
-        if (!d.life.expired() && time_.time >= d.at) {
+        if (!d.life.expired() && time_.time + 1e-6 >= d.at) {
             destroy(d.object);
             d.life.reset();
         }

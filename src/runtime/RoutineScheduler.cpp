@@ -9,6 +9,11 @@
 
 namespace runtime {
 
+namespace {
+// Frame steps are floats: five steps of 0.02 s must reach a 0.1 s deadline.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
 struct RoutineScheduler::Entry {
     std::uint64_t id = 0;
     const Component* owner = nullptr;
@@ -107,9 +112,9 @@ bool RoutineScheduler::due(const Entry& e, Phase phase) const {
         case WaitKind::NextFrame:
             return true;
         case WaitKind::Seconds:
-            return t.time >= s.deadline;
+            return t.time + kTimeTolerance >= s.deadline;
         case WaitKind::RealSeconds:
-            return t.unscaled_time >= s.deadline;
+            return t.unscaled_time + kTimeTolerance >= s.deadline;
         case WaitKind::Until:
             return !s.wait.predicate || s.wait.predicate();
         default:
@@ -233,7 +238,7 @@ void RoutineScheduler::run_due_invokes() {
             inv->cancelled = true;
             continue;
         }
-        if (now < inv->next_time) continue;
+        if (now + kTimeTolerance < inv->next_time) continue;
         if (inv->rate > 0.0) {
             inv->next_time += inv->rate;
         } else {

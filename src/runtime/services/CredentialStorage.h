@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime {
+
+// Raised when the storage cannot be used at all: the device key is missing,
+// unreadable, damaged or readable by others, the folder cannot be written, or a
+// name or secret is unfit to store.
+class CredentialError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Protected storage for the account's "EMAIL" and "PASSWORD" (and any other
+// named secret). Each secret is sealed with XSalsa20-Poly1305 (libsodium
+// secretbox) under a random per-device key kept in `device.key` (mode 0600), with
+// a fresh random nonce per value, and the sealed values live in
+// `credentials.bin`, replaced atomically on every change. Nothing is ever
+// written or logged in the clear.
+//
+// A damaged credentials.bin, or an entry that fails authentication (tampered,
+// or sealed under another device key), is not fatal: the affected entries are
+// treated as absent and a warning names the file (and the entry's name, never
+// its value). The player then logs in again and the next set() writes a sound
+// file. A credentials.bin of a newer format is refused with CredentialError
+// instead, so that it is not overwritten.
+//
+// One object per folder at a time: it reads the file once, when constructed.
+class CredentialStorage {
+  public:
+    explicit CredentialStorage(const std::filesystem::path& folder);
+    ~CredentialStorage();
+    CredentialStorage(const CredentialStorage&) = delete;
+    CredentialStorage& operator=(const CredentialStorage&) = delete;
+
+    // data_folder().
+    static std::filesystem::path default_folder();
+
+    // The change is on disk when the call returns. Names are 1 to 255 bytes,
+    // secrets at most 64 KiB.
+    void set(std::string_view name, std::string_view secret);
+    std::optional<std::string> get(std::string_view name) const;
+    void remove(std::string_view name);
+    bool has(std::string_view name) const;
+
+  private:
+    static constexpr std::size_t kKeyBytes = 32;
+    static constexpr std::size_t kNonceBytes = 24;
+
+    struct Sealed {
+        std::array<unsigned char, kNonceBytes> nonce{};
+        std::vector<unsigned char> box;  // authentication tag + ciphertext
+    };
+    using Entries = std::map<std::string, Sealed, std::less<>>;
+
+    void load_key();
+    void create_key();
+    Entries load_entries() const;
+    void save(const Entries& entries) const;
+    bool opens(std::string_view name, const Sealed& sealed, std::string* secret) const;
+
+    std::filesystem::path folder_;
+    std::filesystem::path key_file_;
+    std::filesystem::path data_file_;
+    std::array<unsigned char, kKeyBytes> key_{};
+    Entries entries_;
+};
+
+}  // namespace runtime
