@@ -52,6 +52,9 @@ Engine::~Engine() {
     active_.reset();
     persistent_.reset();
     graveyard_objects_.clear();
+    systems_.clear();
+    // Newest first: a later service may use an earlier one while it goes.
+    while (!services_.empty()) services_.pop_back();
     g_current = previous_current_;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -122,6 +123,14 @@ public:
     void remove_system(EngineSystem* system);
     template <class T>
     T* system() const;
+    // An engine-owned service (the physics world, the input state, ...),
+    // created on first use with T(Engine&). One that is an EngineSystem also
+    // takes part in every frame. Services outlive the scenes, so components
+    // may still reach them while being destroyed.
+    template <class T>
+    T& service();
+    template <class T>
+    T* find_service() const;
     // Tells every running component that the application paused or resumed.
     void notify_application_pause(bool paused);
 
@@ -149,6 +158,7 @@ private:
     void destroy_component(Component& c);
     void compact_lists();
 
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
     EngineOptions options_;
     Engine* previous_current_ = nullptr;
     Time::State time_;

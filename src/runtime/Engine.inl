@@ -2,6 +2,9 @@
 
 // Template members of Engine; included at the end of Engine.h.
 
+#include <type_traits>
+
+#include "runtime/EngineSystem.h"
 #include "runtime/GameObject.h"
 
 namespace runtime {
@@ -34,6 +37,24 @@ T* Engine::system() const {
         if (auto* t = dynamic_cast<T*>(s)) return t;
     }
     return nullptr;
+}
+
+template <class T>
+T* Engine::find_service() const {
+    for (const auto& [type, ptr] : services_) {
+        if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr.get());
+    }
+    return nullptr;
+}
+
+template <class T>
+T& Engine::service() {
+    if (T* existing = find_service<T>()) return *existing;
+    auto created = std::make_shared<T>(*this);
+    T& ref = *created;
+    services_.emplace_back(std::type_index(typeid(T)), std::shared_ptr<void>(created));
+    if constexpr (std::is_base_of_v<EngineSystem, T>) add_system(&ref);
+    return ref;
 }
 
 }  // namespace runtime
