@@ -3,6 +3,12 @@
 #include "game/demo/DemoBeacon.h"
 #include "game/demo/DemoReceiver.h"
 #include "game/demo/DemoSpinner.h"
+#include "profile/DataObject.h"
+#include "profile/PlayerData.h"
+#include "profile/PlayerStatistics.h"
+#include "profile/ServerLoadedData.h"
+#include "profile/playersdata.h"
+#include "profile/vsdata.h"
 #include "runtime/Registry.h"
 
 namespace game {
@@ -15,6 +21,14 @@ void register_game_types() {
     r.add<Demo::DemoSpinner>("Demo::DemoSpinner");
     r.add<Demo::DemoReceiver>("Demo::DemoReceiver");
     r.add<Demo::DemoBeacon>("Demo::DemoBeacon");
+
+    /* PROFILE */
+    r.add_value<MAINCONTROLLER::playersdata>("MAINCONTROLLER::playersdata");
+    r.add_value<MAINCONTROLLER::vsdata>("MAINCONTROLLER::vsdata");
+    r.add_value<MAINCONTROLLER::PlayerStatistics>("MAINCONTROLLER::PlayerStatistics");
+    r.add_value<MAINCONTROLLER::PlayerData>("MAINCONTROLLER::PlayerData");
+    r.add_value<MAINCONTROLLER::ServerLoadedData>("MAINCONTROLLER::ServerLoadedData");
+    r.add<MAINCONTROLLER::DataObject>("MAINCONTROLLER::DataObject");
 }
 
 }  // namespace game

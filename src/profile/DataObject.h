@@ -1,0 +1,22 @@
+#pragma once
+
+#include "profile/vsdata.h"
+#include "runtime/Component.h"
+#include "runtime/Ref.h"
+
+namespace MAINCONTROLLER {
+
+// The profile holder: its one instance survives scene loads and carries the
+// versus record from the hangar into the battle.
+class DataObject : public runtime::Component {
+public:
+    // The one live instance; empty until the menu scene's holder first runs.
+    static runtime::Ref<DataObject> DO;
+
+    vsdata dataobject;
+
+    static void describe(runtime::TypeBuilder<DataObject>& t);
+    void onStart() override;
+};
+
+}  // namespace MAINCONTROLLER
