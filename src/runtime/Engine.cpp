@@ -388,24 +388,18 @@ GameObject& Engine::create_object(std::string name, GameObject* parent) {
 
 GameObject* Engine::instantiate(const Template& t, const Vector3& position,
                                 const Quaternion& rotation, GameObject* parent) {
-    Scene& target = parent ? parent->scene() : active_scene();
-    SceneBuilder builder(*this, target, t.file);
-    GameObject* root = nullptr;
-    try {
-        root = &builder.build_template_root(t);
-        builder.resolve();
-    } catch (const std::exception& e) {
-        builder.discard();
-        Log::error(std::string("Template could not be instantiated: ") + e.what());
-        return nullptr;
-    }
-    if (parent) root->set_parent(parent, false);
-    root->transform().set_position_and_rotation(position, rotation);
-    builder.wake();
-    return root;
+    return build_instance(t, parent, [&](GameObject& root) {
+        root.transform().set_position_and_rotation(position, rotation);
+    });
 }
 
 GameObject* Engine::instantiate(const Template& t, GameObject* parent) {
+    // Without a pose the template's own local pose applies under the parent.
+    return build_instance(t, parent, [](GameObject&) {});
+}
+
+GameObject* Engine::build_instance(const Template& t, GameObject* parent,
+                                   const std::function<void(GameObject&)>& place) {
     Scene& target = parent ? parent->scene() : active_scene();
     SceneBuilder builder(*this, target, t.file);
     GameObject* root = nullptr;
@@ -417,8 +411,8 @@ GameObject* Engine::instantiate(const Template& t, GameObject* parent) {
         Log::error(std::string("Template could not be instantiated: ") + e.what());
         return nullptr;
     }
-    // Without a pose the template's own local pose applies under the parent.
     if (parent) root->set_parent(parent, false);
+    place(*root);
     builder.wake();
     return root;
 }

@@ -154,6 +154,8 @@ private:
     void for_each_running(void (Component::*hook)(), const char* name);
     void process_destroys();
     void destroy_now(Object* object);
+    GameObject* build_instance(const Template& t, GameObject* parent,
+                               const std::function<void(GameObject&)>& place);
     void destroy_object_tree(GameObject& o);
     void destroy_component(Component& c);
     void compact_lists();
