@@ -1,11 +1,18 @@
 // skyduel: the game. `--headless` runs it without a window at a fixed step.
 
+#include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/GameTypes.h"
 #include "runtime/HeadlessRun.h"
+#include "runtime/services/DataFolder.h"
+#include "runtime/services/OnlineServices.h"
+#if SKYDUEL_HAS_BACKEND
+#include "backend/EmbeddedService.h"
+#endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -29,5 +36,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     game::register_game_types();
-    return runtime::run_headless(*options);
+
+#if SKYDUEL_HAS_BACKEND
+    // Without a configured backend the game serves itself: the same service,
+    // in this process, on a loopback port, over HTTP like a remote one.
+    std::unique_ptr<backend::EmbeddedService> embedded;
+    runtime::OnlineServices::set_embedded_backend([&embedded] {
+        if (!embedded) {
+            embedded = std::make_unique<backend::EmbeddedService>(backend::EmbeddedService::Options{
+                runtime::data_folder(),
+                std::filesystem::path(SKYDUEL_ASSET_DIR) / "backend" / "title.json"});
+        }
+        return embedded->base_url();
+    });
+#endif
+    int code = runtime::run_headless(*options);
+    runtime::OnlineServices::set_embedded_backend(nullptr);
+    return code;
 }

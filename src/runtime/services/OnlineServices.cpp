@@ -1,0 +1,73 @@
+#include "runtime/services/OnlineServices.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "runtime/Engine.h"
+#include "runtime/Log.h"
+#include "runtime/services/BackendClient.h"
+#include "runtime/services/ConnectivityChecker.h"
+#include "runtime/services/DataFolder.h"
+#include "runtime/services/SocialClient.h"
+
+namespace runtime {
+
+namespace {
+OnlineServices::EmbeddedStarter& embedded_starter() {
+    static OnlineServices::EmbeddedStarter start;
+    return start;
+}
+}  // namespace
+
+void OnlineServices::set_embedded_backend(EmbeddedStarter start) {
+    embedded_starter() = std::move(start);
+}
+
+OnlineServices::OnlineServices(Engine& engine) : engine_(engine) {}
+
+OnlineServices::~OnlineServices() {
+    // The social client calls through the backend client; the checker stands alone.
+    connectivity_.reset();
+    social_.reset();
+    backend_.reset();
+}
+
+void OnlineServices::connect() {
+    if (backend_) return;
+    auto env = [](const char* name) -> const char* { return std::getenv(name); };
+    std::string url = BackendClient::resolve_remote_url("", env);
+    if (url.empty()) {
+        if (!embedded_starter()) throw std::runtime_error("no backend address and no embedded backend");
+        url = embedded_starter()();
+    }
+    base_url_ = url;
+    backend_ = std::make_unique<BackendClient>(
+        engine_.main_queue(), BackendClient::Settings{url, BackendClient::resolve_title_id("", env)});
+    connectivity_ = std::make_unique<ConnectivityChecker>(engine_.main_queue(),
+                                                          ConnectivityChecker::for_backend(url));
+    social_ = std::make_unique<SocialClient>(
+        engine_.main_queue(), *backend_,
+        SocialClient::Settings{data_folder() / "social-identity", "Pilot", true});
+}
+
+BackendClient& OnlineServices::backend() {
+    connect();
+    return *backend_;
+}
+
+SocialClient& OnlineServices::social() {
+    connect();
+    return *social_;
+}
+
+ConnectivityChecker& OnlineServices::connectivity() {
+    connect();
+    return *connectivity_;
+}
+
+const std::string& OnlineServices::base_url() {
+    connect();
+    return base_url_;
+}
+
+}  // namespace runtime
