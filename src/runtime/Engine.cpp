@@ -85,7 +85,7 @@ void Engine::step(float dt) {
     time_.delta_time = capped * time_.time_scale;
     time_.time += time_.delta_time;
 
-    for (EngineSystem* s : systems_) s->on_frame_begin(*this);
+    for_each_system([&](EngineSystem& s) { s.on_frame_begin(*this); });
     main_queue_.drain();
 
     // First-run hooks come before a component's first physics step too.
@@ -98,15 +98,15 @@ void Engine::step(float dt) {
     routines_->run_due_invokes();
     for_each_running(&Component::onLateUpdate, "onLateUpdate");
 
-    for (EngineSystem* s : systems_) s->on_draw(*this);
-    for (EngineSystem* s : systems_) s->on_gui_begin(*this);
+    for_each_system([&](EngineSystem& s) { s.on_draw(*this); });
+    for_each_system([&](EngineSystem& s) { s.on_gui_begin(*this); });
     for_each_running(&Component::onGUI, "onGUI");
-    for (EngineSystem* s : systems_) s->on_gui_end(*this);
+    for_each_system([&](EngineSystem& s) { s.on_gui_end(*this); });
     routines_->resume_due(RoutineScheduler::Phase::EndOfFrame);
 
     process_destroys();
     compact_lists();
-    for (EngineSystem* s : systems_) s->on_frame_end(*this);
+    for_each_system([&](EngineSystem& s) { s.on_frame_end(*this); });
     ++time_.frame_count;
 }
 
@@ -120,7 +120,7 @@ void Engine::run_fixed_steps(float scaled_dt) {
         time_.fixed_time += step;
         time_.in_fixed_step = true;
         for_each_running(&Component::onFixedUpdate, "onFixedUpdate");
-        for (EngineSystem* s : systems_) s->on_physics_step(*this, static_cast<float>(step));
+        for_each_system([&](EngineSystem& s) { s.on_physics_step(*this, static_cast<float>(step)); });
         routines_->note_fixed_step();
         routines_->resume_due(RoutineScheduler::Phase::FixedStep);
         time_.in_fixed_step = false;
@@ -210,6 +210,11 @@ void Engine::notify_application_pause(bool paused) {
     }
 }
 
+void Engine::for_each_system(const std::function<void(EngineSystem&)>& call) {
+    // By index: a system may be added (a service made on first use) meanwhile.
+    for (std::size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
+}
+
 void Engine::add_system(EngineSystem* system) {
     if (std::find(systems_.begin(), systems_.end(), system) == systems_.end())
         systems_.push_back(system);
@@ -293,7 +298,7 @@ void Engine::switch_to(std::unique_ptr<Scene> scene) {
 }
 
 void Engine::unload(Scene& scene) {
-    for (EngineSystem* s : systems_) s->on_scene_unloading(*this, scene);
+    for_each_system([&](EngineSystem& s) { s.on_scene_unloading(*this, scene); });
     for (GameObject* root : scene.root_objects()) {
         if (root->alive() && &root->scene() == &scene) destroy_now(root);
     }

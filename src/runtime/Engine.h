@@ -150,6 +150,7 @@ private:
     void switch_to(std::unique_ptr<Scene> scene);
     void unload(Scene& scene);
     void run_pending_starts();
+    void for_each_system(const std::function<void(EngineSystem&)>& call);
     void run_fixed_steps(float scaled_dt);
     void for_each_running(void (Component::*hook)(), const char* name);
     void process_destroys();
