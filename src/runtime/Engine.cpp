@@ -427,15 +427,18 @@ void Engine::keep_across_scene_loads(GameObject& object) {
     if (root.persistent_ || root.destroyed_) return;
     if (&object != &root)
         Log::warning("Only whole hierarchies survive scene loads; keeping \"" + root.path() + "\"");
-    std::vector<GameObject*> tree{&root};
+    move_to_scene(root, *persistent_);
+}
+
+void Engine::move_to_scene(GameObject& subtree, Scene& to) {
+    std::vector<GameObject*> tree{&subtree};
     for (std::size_t i = 0; i < tree.size(); ++i) {
         for (GameObject* c : tree[i]->children_) tree.push_back(c);
     }
     for (GameObject* o : tree) {
         Scene& from = *o->scene_;
-        if (&from == persistent_.get()) continue;
-        persistent_->adopt(from.release(*o));
-        o->persistent_ = true;
+        if (&from != &to) to.adopt(from.release(*o));
+        o->persistent_ = &to == persistent_.get();
     }
 }
 

@@ -95,6 +95,9 @@ public:
     void destroy_immediate(Object* object);
     // Moves the object's whole hierarchy into the persistent scene.
     void keep_across_scene_loads(GameObject& object);
+    // Moves an object and its children into another scene (a hierarchy
+    // always lives in one scene).
+    void move_to_scene(GameObject& subtree, Scene& to);
 
     /* FINDING (active objects of running scenes) */
     GameObject* find(std::string_view name_or_path) const;

@@ -76,7 +76,10 @@ void GameObject::set_parent(GameObject* new_parent, bool keep_world_pose) {
     Vector3 world_scale = transform_.lossy_scale();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = new_parent;
-    if (new_parent) new_parent->children_.push_back(this);
+    if (new_parent) {
+        new_parent->children_.push_back(this);
+        if (new_parent->scene_ != scene_) engine().move_to_scene(*this, *new_parent->scene_);
+    }
     transform_.mark_world_dirty();
     if (keep_world_pose) {
         transform_.set_position_and_rotation(world_position, world_rotation);

@@ -172,6 +172,20 @@ TEST_F(LifecycleTest, PersistentObjectsSurviveSceneLoads) {
     EXPECT_TRUE(keep.persistent());
 }
 
+TEST_F(LifecycleTest, ObjectParentedUnderAPersistentOneSurvivesWithIt) {
+    Engine& e = start({"First", "Second"});
+    GameObject& keep = e.create_object("CloudManager");
+    e.keep_across_scene_loads(keep);
+    GameObject& late = e.create_object("Late");
+    Ref<GameObject> late_ref(late);
+    late.set_parent(&keep);
+    e.load_scene("Second");
+    e.step(0.02f);
+    EXPECT_TRUE(late_ref);
+    EXPECT_TRUE(late.persistent());
+    EXPECT_EQ(e.find("CloudManager/Late"), &late);
+}
+
 TEST_F(LifecycleTest, TransformHierarchyKeepsWorldPoseWhenReparenting) {
     Engine& e = start();
     GameObject& ship = e.create_object("Ship");
