@@ -3,12 +3,22 @@
 #include "game/demo/DemoBeacon.h"
 #include "game/demo/DemoReceiver.h"
 #include "game/demo/DemoSpinner.h"
+#include "flight/AeroplaneController.h"
+#include "flight/AeroplaneUserControl2Axis.h"
+#include "flight/AeroplaneUserControl4Axis.h"
+#include "flight/LandingGear.h"
+#include "flight/Plane_AI.h"
+#include "flight/Plane_Player.h"
+#include "flight/PlayerManager.h"
 #include "profile/DataObject.h"
 #include "profile/PlayerData.h"
 #include "profile/PlayerStatistics.h"
 #include "profile/ServerLoadedData.h"
 #include "profile/playersdata.h"
 #include "profile/vsdata.h"
+#include "runtime/Animator.h"
+#include "runtime/physics/PhysicsTypes.h"
+#include "runtime/ui/InterfaceTypes.h"
 #include "runtime/Registry.h"
 
 namespace game {
@@ -22,6 +32,11 @@ void register_game_types() {
     r.add<Demo::DemoReceiver>("Demo::DemoReceiver");
     r.add<Demo::DemoBeacon>("Demo::DemoBeacon");
 
+    /* RUNTIME COMPONENTS */
+    runtime::register_interface_types();
+    runtime::register_physics_types();
+    r.add<runtime::Animator>("Animation::Animator");
+
     /* PROFILE */
     r.add_value<MAINCONTROLLER::playersdata>("MAINCONTROLLER::playersdata");
     r.add_value<MAINCONTROLLER::vsdata>("MAINCONTROLLER::vsdata");
@@ -29,6 +44,15 @@ void register_game_types() {
     r.add_value<MAINCONTROLLER::PlayerData>("MAINCONTROLLER::PlayerData");
     r.add_value<MAINCONTROLLER::ServerLoadedData>("MAINCONTROLLER::ServerLoadedData");
     r.add<MAINCONTROLLER::DataObject>("MAINCONTROLLER::DataObject");
+
+    /* FLIGHT */
+    r.add<Stratoform::AeroplaneController>("Stratoform::AeroplaneController");
+    r.add<Stratoform::AeroplaneUserControl2Axis>("Stratoform::AeroplaneUserControl2Axis");
+    r.add<Stratoform::AeroplaneUserControl4Axis>("Stratoform::AeroplaneUserControl4Axis");
+    r.add<Stratoform::PlayerManager>("Stratoform::PlayerManager");
+    r.add<Stratoform::LandingGear>("Stratoform::LandingGear");
+    r.add<Stratoform::Plane_Player>("Stratoform::Plane_Player");
+    r.add<Stratoform::Plane_AI>("Stratoform::Plane_AI");
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "runtime/Registry.h"
+#include "runtime/Resources.h"
+#include "runtime/ui/Sprite.h"
 
 namespace MAINCONTROLLER {
 
@@ -12,7 +14,8 @@ struct playersdata {
     std::string name;
     int aircraft = 0;  // aircraft index (template "PlayerVehicles/AircraftJet_" + index)
     int level = 0;
-    // photo and badge (pictures) join when the UI model's sprites exist.
+    runtime::Resource<runtime::Sprite> photo;  // portrait on the panels
+    runtime::Resource<runtime::Sprite> badge;  // rank badge, chosen from the level
     int kills = 0;    // kept at 0: nothing counts it
     int texture = 0;  // body colour index
 
@@ -20,6 +23,8 @@ struct playersdata {
         t.field("name", &playersdata::name);
         t.field("aircraft", &playersdata::aircraft);
         t.field("level", &playersdata::level);
+        t.field("photo", &playersdata::photo);
+        t.field("badge", &playersdata::badge);
         t.field("kills", &playersdata::kills);
         t.field("texture", &playersdata::texture);
     }

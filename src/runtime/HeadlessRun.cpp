@@ -13,6 +13,8 @@
 #include "runtime/Log.h"
 #include "runtime/Scene.h"
 #include "runtime/ScriptPlayer.h"
+#include "runtime/input/InputScriptActions.h"
+#include "runtime/ui/InterfaceTypes.h"
 #include "runtime/services/DataFolder.h"
 #include "runtime/services/KeyValueStore.h"
 
@@ -144,6 +146,7 @@ int run_headless(const HeadlessOptions& options) {
         Engine engine(engine_options);
         engine.set_store(&store);
         engine.events().set_output(out);
+        start_interface_services(engine);
 
         // Log lines join the event log; lines from other threads are handed
         // to the main loop so the log stays in order and single-threaded.
@@ -167,6 +170,7 @@ int run_headless(const HeadlessOptions& options) {
         } guard{sink};
 
         ScriptPlayer script;
+        register_input_script_actions(script);
         if (!options.script.empty()) {
             script.load_file(options.script);
             engine.add_system(&script);

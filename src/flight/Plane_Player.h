@@ -1,0 +1,14 @@
+#pragma once
+
+#include "runtime/Component.h"
+#include "runtime/Registry.h"
+
+namespace Stratoform {
+
+// Marks the player's aircraft; no behaviour.
+class Plane_Player : public runtime::Component {
+public:
+    static void describe(runtime::TypeBuilder<Plane_Player>&) {}
+};
+
+}  // namespace Stratoform

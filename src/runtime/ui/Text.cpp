@@ -1,0 +1,14 @@
+#include "runtime/ui/Text.h"
+
+namespace runtime {
+
+void Text::describe(TypeBuilder<Text>& t) {
+    t.base<Graphic>(Registry::global());
+    t.field("text", &Text::text);
+    t.field("font", &Text::font);
+    t.field("fontSize", &Text::fontSize);
+    t.field("lineSpacing", &Text::lineSpacing);
+    t.field("alignment", &Text::alignment);
+}
+
+}  // namespace runtime
