@@ -3,6 +3,8 @@
 #include "game/demo/DemoBeacon.h"
 #include "game/demo/DemoReceiver.h"
 #include "game/demo/DemoSpinner.h"
+#include "battle/GAME_MANAGER.h"
+#include "battle/stateui.h"
 #include "flight/AeroplaneController.h"
 #include "flight/AeroplaneUserControl2Axis.h"
 #include "flight/AeroplaneUserControl4Axis.h"
@@ -10,6 +12,9 @@
 #include "flight/Plane_AI.h"
 #include "flight/Plane_Player.h"
 #include "flight/PlayerManager.h"
+#include "modes/onevsone_manager.h"
+#include "modes/twovstwo_manager.h"
+#include "modes/wave_manager.h"
 #include "profile/DataObject.h"
 #include "profile/PlayerData.h"
 #include "profile/PlayerStatistics.h"
@@ -53,6 +58,13 @@ void register_game_types() {
     r.add<Stratoform::LandingGear>("Stratoform::LandingGear");
     r.add<Stratoform::Plane_Player>("Stratoform::Plane_Player");
     r.add<Stratoform::Plane_AI>("Stratoform::Plane_AI");
+
+    /* BATTLE AND MODES */
+    r.add_value<MAINCONTROLLER::stateui>("MAINCONTROLLER::stateui");
+    r.add<MAINCONTROLLER::GAME_MANAGER>("MAINCONTROLLER::GAME_MANAGER");
+    r.add<MAINCONTROLLER::wave_manager>("MAINCONTROLLER::wave_manager");
+    r.add<MAINCONTROLLER::onevsone_manager>("MAINCONTROLLER::onevsone_manager");
+    r.add<MAINCONTROLLER::twovstwo_manager>("MAINCONTROLLER::twovstwo_manager");
 }
 
 }  // namespace game

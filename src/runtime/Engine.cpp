@@ -15,7 +15,9 @@
 namespace runtime {
 
 namespace {
-thread_local Engine* g_current = nullptr;
+// Engines alive on this thread, newest last; the newest is current. A list,
+// not a saved pointer, so engines may end in any order.
+thread_local std::vector<Engine*> g_engines;
 constexpr int kPersistentBuildIndex = -1;
 // Objects built per frame by an asynchronous load.
 constexpr std::size_t kObjectsPerFrame = 64;
@@ -25,8 +27,7 @@ Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
       resources_(options_.asset_dir / "resources"),
       routines_(std::make_unique<RoutineScheduler>(*this)) {
-    previous_current_ = g_current;
-    g_current = this;
+    g_engines.push_back(this);
     time_.fixed_delta_time = options_.fixed_delta_time;
     Random::init_state(options_.seed);
     persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad", kPersistentBuildIndex);
@@ -55,15 +56,15 @@ Engine::~Engine() {
     systems_.clear();
     // Newest first: a later service may use an earlier one while it goes.
     while (!services_.empty()) services_.pop_back();
-    g_current = previous_current_;
+    std::erase(g_engines, this);
 }
 
 Engine& Engine::current() {
-    if (!g_current) throw std::logic_error("no engine is running");
-    return *g_current;
+    if (g_engines.empty()) throw std::logic_error("no engine is running");
+    return *g_engines.back();
 }
 
-Engine* Engine::current_or_null() { return g_current; }
+Engine* Engine::current_or_null() { return g_engines.empty() ? nullptr : g_engines.back(); }
 
 /* FRAME LOOP */
 

@@ -166,7 +166,6 @@ private:
 
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> services_;
     EngineOptions options_;
-    Engine* previous_current_ = nullptr;
     Time::State time_;
     Resources resources_;
     EventLog events_;

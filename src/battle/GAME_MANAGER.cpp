@@ -1,0 +1,517 @@
+#include "battle/GAME_MANAGER.h"
+
+#include <cmath>
+#include <fmt/format.h>
+
+#include "flight/PlayerManager.h"
+#include "modes/onevsone_manager.h"
+#include "modes/twovstwo_manager.h"
+#include "modes/wave_manager.h"
+#include "profile/DataObject.h"
+#include "profile/StoredKeys.h"
+#include "runtime/Engine.h"
+#include "runtime/Log.h"
+#include "runtime/Random.h"
+#include "runtime/Scene.h"
+#include "runtime/Time.h"
+#include "runtime/audio/AudioListener.h"
+#include "runtime/camera/Camera.h"
+#include "runtime/services/ConnectivityChecker.h"
+#include "runtime/services/OnlineServices.h"
+
+namespace MAINCONTROLLER {
+
+using runtime::GameObject;
+using runtime::Ref;
+using runtime::Routine;
+using runtime::Time;
+
+runtime::Ref<GAME_MANAGER> GAME_MANAGER::instance;
+
+void GAME_MANAGER::describe(runtime::TypeBuilder<GAME_MANAGER>& t) {
+    t.field("tiltInput", &GAME_MANAGER::tiltInput);
+    t.field("wavemanager", &GAME_MANAGER::wavemanager);
+    t.field("onevsonemanager", &GAME_MANAGER::onevsonemanager);
+    t.field("twovstwomanager", &GAME_MANAGER::twovstwomanager);
+    t.field("Centerofbattle", &GAME_MANAGER::Centerofbattle);
+    t.field("maps", &GAME_MANAGER::maps);
+    t.field("spawnpoint", &GAME_MANAGER::spawnpoint);
+    t.field("starthealth", &GAME_MANAGER::starthealth);
+    t.field("targetTime", &GAME_MANAGER::targetTime);
+    t.field("wavespawnpoints", &GAME_MANAGER::wavespawnpoints);
+    t.field("vspawnpoints", &GAME_MANAGER::vspawnpoints);
+    t.field("modemanager", &GAME_MANAGER::modemanager);
+    t.field("modeelements", &GAME_MANAGER::modeelements);
+    t.field("Maincamera", &GAME_MANAGER::Maincamera);
+    t.field("RotateAnalog", &GAME_MANAGER::RotateAnalog);
+    t.field("CockpitUI", &GAME_MANAGER::CockpitUI);
+    t.field("healthbar", &GAME_MANAGER::healthbar);
+    t.field("powerbar", &GAME_MANAGER::powerbar);
+    t.field("killeffect", &GAME_MANAGER::killeffect);
+    t.field("gameoverwindow", &GAME_MANAGER::gameoverwindow);
+    t.field("outofrangepanel", &GAME_MANAGER::outofrangepanel);
+    t.field("uiinterface", &GAME_MANAGER::uiinterface);
+    t.field("pauseinterface", &GAME_MANAGER::pauseinterface);
+    t.field("normalcontroll", &GAME_MANAGER::normalcontroll);
+    t.field("mobilerig", &GAME_MANAGER::mobilerig);
+    t.field("tiltedcontroll", &GAME_MANAGER::tiltedcontroll);
+    t.field("MusicSlider", &GAME_MANAGER::MusicSlider);
+    t.field("UiSlider", &GAME_MANAGER::UiSlider);
+    t.field("GamePlaySlider", &GAME_MANAGER::GamePlaySlider);
+    t.field("FadeObject", &GAME_MANAGER::FadeObject);
+    t.field("killpopup", &GAME_MANAGER::killpopup);
+    t.field("weaponsmasks", &GAME_MANAGER::weaponsmasks);
+    t.field("m_Toggle", &GAME_MANAGER::m_Toggle);
+    t.field("statewindow", &GAME_MANAGER::statewindow);
+    t.field("netfailure", &GAME_MANAGER::netfailure);
+    t.field("statetitle", &GAME_MANAGER::statetitle);
+    t.field("killsone", &GAME_MANAGER::killsone);
+    t.field("killstwo", &GAME_MANAGER::killstwo);
+    t.field("deathsone", &GAME_MANAGER::deathsone);
+    t.field("deathstwo", &GAME_MANAGER::deathstwo);
+    t.field("secondfriend", &GAME_MANAGER::secondfriend);
+    t.field("secondenemy", &GAME_MANAGER::secondenemy);
+    t.field("playerstate", &GAME_MANAGER::playerstate);
+    t.field("friendstate", &GAME_MANAGER::friendstate);
+    t.field("enemyonestate", &GAME_MANAGER::enemyonestate);
+    t.field("enemytwostate", &GAME_MANAGER::enemytwostate);
+    t.field("window1", &GAME_MANAGER::window1);
+    t.field("window2", &GAME_MANAGER::window2);
+    t.field("mask", &GAME_MANAGER::mask);
+    t.field("coinsnumber", &GAME_MANAGER::coinsnumber);
+    t.field("rubynumber", &GAME_MANAGER::rubynumber);
+    t.field("xpnumber", &GAME_MANAGER::xpnumber);
+    t.field("playergopanel", &GAME_MANAGER::playergopanel);
+    t.field("wavemessage", &GAME_MANAGER::wavemessage);
+    t.field("thirdweapon", &GAME_MANAGER::thirdweapon);
+    t.field("napalmsprite", &GAME_MANAGER::napalmsprite);
+    t.field("agmsprite", &GAME_MANAGER::agmsprite);
+    t.field("scoreteam", &GAME_MANAGER::scoreteam);
+    t.field("scoreenemy", &GAME_MANAGER::scoreenemy);
+    t.field("timer", &GAME_MANAGER::timer);
+    t.field("result", &GAME_MANAGER::result);
+    t.field("vsgameoverui", &GAME_MANAGER::vsgameoverui);
+    t.field("vsgobadges", &GAME_MANAGER::vsgobadges);
+    t.field("teamonescore", &GAME_MANAGER::teamonescore);
+    t.field("teamtwoscore", &GAME_MANAGER::teamtwoscore);
+    t.field("currencyaward", &GAME_MANAGER::currencyaward);
+    t.field("rubyaward", &GAME_MANAGER::rubyaward);
+    t.field("xpreward", &GAME_MANAGER::xpreward);
+    t.field("damage", &GAME_MANAGER::damage);
+    t.field("damagechilds", &GAME_MANAGER::damagechilds);
+    t.field("source", &GAME_MANAGER::source);
+    t.field("soundeffects", &GAME_MANAGER::soundeffects);
+
+    t.routine("LateStart", &GAME_MANAGER::LateStart);
+    t.routine("InternetFailure", &GAME_MANAGER::InternetFailure);
+    t.routine("Outofrange", &GAME_MANAGER::Outofrange);
+    t.routine("respawnplayercoro", &GAME_MANAGER::respawnplayercoro);
+    t.operation("SpawnPlayer", &GAME_MANAGER::SpawnPlayer);
+    t.operation("NetUpdate", &GAME_MANAGER::NetUpdate);
+    t.operation("CheckInternet", &GAME_MANAGER::CheckInternet);
+    t.operation("switcher", &GAME_MANAGER::switcher);
+    t.operation("pauseandplay", &GAME_MANAGER::pauseandplay);
+    t.operation<const std::string&>("SwitchPause", &GAME_MANAGER::SwitchPause);
+    t.operation("gameover", &GAME_MANAGER::gameover);
+    t.operation("exit", &GAME_MANAGER::exit);
+    t.operation("restart", &GAME_MANAGER::restart);
+    t.operation("respawnplayer", &GAME_MANAGER::respawnplayer);
+    t.operation("respawnenemy", &GAME_MANAGER::respawnenemy);
+    t.operation("respawnenemytwo", &GAME_MANAGER::respawnenemytwo);
+    t.operation("respawnfriend", &GAME_MANAGER::respawnfriend);
+    t.operation("updateui", &GAME_MANAGER::updateui);
+    t.operation("ActivateTiltedControl", &GAME_MANAGER::ActivateTiltedControl);
+    t.operation("ActivateGyroscope", &GAME_MANAGER::ActivateGyroscope);
+    t.operation<int>("playaudio", &GAME_MANAGER::playaudio);
+}
+
+/* HELPERS */
+
+void GAME_MANAGER::show(const Ref<GameObject>& o, bool shown) {
+    if (o) o->set_active(shown);
+}
+
+void GAME_MANAGER::show_entry(const std::vector<Ref<GameObject>>& list, std::size_t index,
+                              bool shown) {
+    if (index < list.size()) show(list[index], shown);
+}
+
+void GAME_MANAGER::set_view_camera(const Ref<GameObject>& camera, bool enabled) {
+    if (!camera) return;
+    if (auto* c = camera->get_component<runtime::Camera>()) c->set_enabled(enabled);
+    if (auto* l = camera->get_component<runtime::AudioListener>()) l->set_enabled(enabled);
+}
+
+runtime::ConnectivityChecker* GAME_MANAGER::checker() {
+    try {
+        return &runtime::Engine::current().service<runtime::OnlineServices>().connectivity();
+    } catch (const std::exception& e) {
+        return nullptr;
+    }
+}
+
+/* LIFECYCLE */
+
+void GAME_MANAGER::onCreate() {
+    instance = this;
+    if (FadeObject) FadeObject->game_object().set_active(false);
+    Fade(true);
+    // A mission keeps its own map; every other battle keeps one at random.
+    if (Stored::get(keys::mode) != 3 && !maps.empty()) {
+        mapschoice = runtime::Random::range(0, static_cast<int>(maps.size()));
+        for (std::size_t i = 0; i < maps.size(); ++i) {
+            if (!maps[i]) continue;
+            if (static_cast<int>(i) == mapschoice) {
+                maps[i]->set_active(true);
+            } else {
+                engine().destroy(maps[i].get());
+            }
+        }
+    }
+    controlchoice = Stored::get(keys::controlchoice);
+    ifrewarded = 0;
+    runtime::AudioListener::set_volume(Stored::get(keys::volume));
+    if (controlchoice == "tilted") {
+        ActivateTiltedControl();
+        show(normalcontroll, false);
+        show(mobilerig, false);
+        show(tiltedcontroll, true);
+    }
+    playaudio(1);
+}
+
+void GAME_MANAGER::onStart() {
+    checkedinternet = false;
+    // The hangar chose the aircraft; a battle started on its own takes the
+    // stored choice.
+    int aircraft = DataObject::DO ? DataObject::DO->dataobject.player.aircraft
+                                  : Stored::get(keys::Selectedaircraft);
+    std::string path = "PlayerVehicles/AircraftJet_" + std::to_string(aircraft);
+    try {
+        playeraircraft = runtime::Resource<runtime::Template>(
+            path, engine().resources().load<runtime::Template>(path));
+    } catch (const std::exception& e) {
+        runtime::Log::error(std::string("The player's jet cannot be loaded: ") + e.what());
+    }
+    SpawnPlayer();
+
+    show(netfailure, false);
+    if (auto* c = checker()) c->start_check(false, true);
+
+    mode = Stored::get(keys::mode);
+    for (const auto& m : modemanager) show(m, false);
+    if (mode == 0) {
+        show(wavespawnpoints, true);
+        show(vspawnpoints, false);
+        show_entry(modemanager, 0, true);
+        if (wavemanager && wavemanager->isbattleship) {
+            if (thirdweapon) thirdweapon->sprite = agmsprite;
+            if (GameObject* zone = engine().find("/Kit SCENE/Maps/ZoneOfBattle"))
+                boxcollider = zone->get_component<runtime::BoxCollider>();
+        } else if (thirdweapon) {
+            thirdweapon->sprite = napalmsprite;
+        }
+    } else if (mode == 1 || mode == 2) {
+        show(wavespawnpoints, false);
+        show(vspawnpoints, true);
+        show_entry(modemanager, static_cast<std::size_t>(mode), true);
+        show(statewindow, false);  // the status panel starts hidden
+    }
+    updateui();
+    show(CockpitUI, false);
+    show(RotateAnalog, true);
+    show(outofrangepanel, false);
+    start_routine("LateStart");
+}
+
+Routine GAME_MANAGER::LateStart() {
+    co_await runtime::wait_seconds(0.5);
+    // The sound manager's battle settings, the jet's health and the reactor's
+    // power bonus join with the menus, damage and equipment.
+    startpower = actualpower = 100.0f;
+}
+
+void GAME_MANAGER::SpawnPlayer() {
+    if (!playeraircraft) return;
+    runtime::Vector3 at;
+    runtime::Quaternion facing;
+    if (spawnpoint) {
+        at = spawnpoint->transform().position();
+        facing = spawnpoint->transform().rotation();
+    }
+    GameObject* jet = engine().instantiate(*playeraircraft, at, facing);
+    if (!jet) return;
+    player = jet;
+    engine().emit("spawn", {{"name", jet->name()}, {"tag", jet->tag()}});
+    if (auto* pm = jet->get_component<Stratoform::PlayerManager>()) pm->Optimizeforplay();
+}
+
+void GAME_MANAGER::onUpdate() {
+    if (!player) player = engine().find_with_tag("Player");
+    if (player && !targetingcamera) targetingcamera = player->find_child("Camera");
+    if (player && !playercontroller)
+        playercontroller = player->get_component<Stratoform::AeroplaneController>();
+
+    const std::uint64_t frame = Time::frame_count();
+    if (mode == 1 || mode == 2) {
+        targetTime -= Time::delta_time();
+        if (targetTime <= 0.0f) {
+            targetTime = 0.0f;
+            gameover();
+        } else if (frame % 5 == 0 && timer) {
+            int minutes = static_cast<int>(std::floor(targetTime / 60.0f));
+            int seconds = static_cast<int>(std::floor(std::fmod(targetTime, 60.0f)));
+            timer->set_text(fmt::format("time {:02d}:{:02d}", minutes, seconds));
+        }
+    }
+    if (frame % 20 != 0) return;
+    NetUpdate();
+    if (mode == 1 || mode == 2) {
+        if (scoreteam) scoreteam->set_text(std::to_string(teamkill));
+        if (scoreenemy) scoreenemy->set_text(std::to_string(enemykill));
+    } else if (mode == 0 && wavemanager && wavemanager->isbattleship && player &&
+               Centerofbattle && boxcollider) {
+        bool inside = boxcollider->bounds().contains(player->transform().position());
+        bool panel_shown = outofrangepanel && outofrangepanel->active_self();
+        if (inside && panel_shown) {
+            show(outofrangepanel, false);
+        } else if (!inside && !panel_shown && !outofrange_running_) {
+            start_routine("Outofrange");
+        }
+    }
+}
+
+/* CONNECTIVITY AND BATTLE ZONE */
+
+void GAME_MANAGER::NetUpdate() {
+    runtime::ConnectivityChecker* c = checker();
+    if (!c) return;
+    auto status = c->status();
+    if (status == runtime::ConnectivityStatus::NoDNSConnection ||
+        status == runtime::ConnectivityStatus::WalledGarden) {
+        if (checkedinternet) {
+            if (Time::time() - time1 > 5.0 && !internetfailure_running_) start_routine("InternetFailure");
+            return;
+        }
+        checkedinternet = true;
+        time1 = static_cast<float>(Time::time());
+        c->start_check(false, true);
+    } else if (status == runtime::ConnectivityStatus::Connected) {
+        checkedinternet = false;
+    }
+}
+
+Routine GAME_MANAGER::InternetFailure() {
+    internetfailure_running_ = true;
+    engine().emit("connection_lost");
+    show(netfailure, true);
+    co_await runtime::wait_seconds(1.5);
+    exit();
+}
+
+void GAME_MANAGER::CheckInternet() {
+    if (auto* c = checker()) {
+        c->use_http204_method();
+        c->start_check(false, true);
+    }
+}
+
+Routine GAME_MANAGER::Outofrange() {
+    outofrange_running_ = true;
+    show(outofrangepanel, true);
+    co_await runtime::wait_seconds(2.0);
+    // Only the position: the jet keeps its heading and speed.
+    if (player && spawnpoint) player->transform().set_position(spawnpoint->transform().position());
+    co_await runtime::wait_seconds(1.0);
+    show(outofrangepanel, false);
+    outofrange_running_ = false;
+}
+
+/* VIEWS AND PAUSE */
+
+void GAME_MANAGER::switcher() {
+    if (camerastate == camerastates::main) {
+        show(CockpitUI, true);
+        set_view_camera(Maincamera, false);
+        set_view_camera(targetingcamera, true);
+        show(RotateAnalog, false);
+        camerastate = camerastates::player;
+    } else {
+        show(CockpitUI, false);
+        set_view_camera(Maincamera, true);
+        set_view_camera(targetingcamera, false);
+        show(RotateAnalog, true);
+        camerastate = camerastates::main;
+    }
+}
+
+void GAME_MANAGER::pauseandplay() {
+    if (camerastate == camerastates::player) switcher();
+    if (_scenestate == SceneState::play) {
+        _scenestate = SceneState::paused;
+        if (GamePlaySlider) GamePlaySlider->set_value(Stored::get(keys::GameplayVolume));
+        if (UiSlider) UiSlider->set_value(Stored::get(keys::UiVolume));
+        if (MusicSlider) MusicSlider->set_value(Stored::get(keys::MusicVolume));
+        playaudio(2);
+        if (m_Toggle) m_Toggle->set_is_on(Stored::has(keys::invert));
+        show(pauseinterface, true);
+        runtime::AudioListener::set_volume(0.0f);
+    } else {
+        _scenestate = SceneState::play;
+        show(pauseinterface, false);
+        runtime::AudioListener::set_volume(1.0f);
+    }
+}
+
+void GAME_MANAGER::SwitchPause(const std::string& state) {
+    if (state == "main") {
+        show(window1, true);
+        show(window2, false);
+        show_entry(mask, 0, false);
+        show_entry(mask, 1, true);
+    } else if (state == "control") {
+        show(window1, false);
+        show(window2, true);
+        show_entry(mask, 0, true);
+        show_entry(mask, 1, false);
+    }
+}
+
+void GAME_MANAGER::Fade(bool fadeAway) {
+    if (!FadeObject) return;
+    FadeObject->game_object().set_active(true);
+    start_routine(FadeImage(fadeAway));
+    if (fadeAway) {
+        // The start of a battle shows no fade.
+        FadeObject->game_object().set_active(false);
+    } else {
+        FadeObject->color = runtime::Color(1, 1, 1, 1);
+    }
+}
+
+Routine GAME_MANAGER::FadeImage(bool fadeAway) {
+    float alpha = fadeAway ? 1.0f : 0.0f;
+    if (FadeObject) FadeObject->color = runtime::Color(1, 1, 1, alpha);
+    while (true) {
+        co_await runtime::next_frame();
+        alpha += (fadeAway ? -1.0f : 1.0f) * Time::delta_time();
+        if (alpha < 0.0f || alpha > 1.0f) break;
+        if (FadeObject) FadeObject->color = runtime::Color(1, 1, 1, alpha);
+    }
+}
+
+/* BATTLE END AND RESPAWNS */
+
+void GAME_MANAGER::gameover() {
+    set_view_camera(Maincamera, true);
+    updateui();
+    if (player) engine().destroy(player.get());
+    if (gameoverstarted_) return;
+    gameoverstarted_ = true;
+    engine().emit("gameover", {{"mode", mode}, {"teamkill", teamkill}, {"enemykill", enemykill}});
+    // The results routine joins with the results screen.
+    if (type().routine("gameovercuroun")) start_routine("gameovercuroun");
+}
+
+void GAME_MANAGER::exit() {
+    Fade(false);
+    show(uiinterface, false);
+    show(CockpitUI, false);
+    if (player) engine().destroy(player.get());
+    // The battle's cloud manager goes with the battle once the cloud profile
+    // exists, so that the hangar's own takes over.
+    runtime::AudioListener::set_volume(1.0f);
+    try {
+        engine().load_scene_async("0HANGAR_SCENE");
+    } catch (const std::exception& e) {
+        runtime::Log::error(e.what());
+    }
+}
+
+void GAME_MANAGER::restart() {
+    engine().load_scene(engine().active_scene().name());
+    Fade(false);
+}
+
+void GAME_MANAGER::respawnplayer() {
+    camerastate = camerastates::player;
+    switcher();
+    start_routine("respawnplayercoro");
+}
+
+Routine GAME_MANAGER::respawnplayercoro() {
+    co_await runtime::wait_seconds(1.0);
+    SpawnPlayer();
+}
+
+// The dogfight managers spawn by their own operations, called by name.
+void GAME_MANAGER::respawnenemy() {
+    if (teamkill == 3) {
+        gameover();
+    } else if (mode == 1) {
+        if (onevsonemanager) onevsonemanager->call("spawn");
+    } else if (twovstwomanager) {
+        twovstwomanager->call("spawnenemyone");
+    }
+}
+
+void GAME_MANAGER::respawnenemytwo() {
+    if (mode != 2) return;
+    if (teamkill == 3) {
+        gameover();
+    } else if (twovstwomanager) {
+        twovstwomanager->call("spawnenemytwo");
+    }
+}
+
+void GAME_MANAGER::respawnfriend() {
+    if (mode != 2) return;
+    if (enemykill == 3) {
+        gameover();
+    } else if (twovstwomanager) {
+        twovstwomanager->call("spawnfriend");
+    }
+}
+
+/* COCKPIT */
+
+void GAME_MANAGER::updateui() {
+    show(killpopup, false);
+    for (const auto& e : modeelements) show(e, false);
+    for (const auto& m : weaponsmasks) show(m, false);
+    if (mode == 0) {
+        show_entry(modeelements, 0, true);
+        show_entry(modeelements, 2, true);
+    } else if (mode == 1 || mode == 2) {
+        show_entry(modeelements, 1, true);
+        show_entry(modeelements, 3, true);
+        show_entry(modeelements, 4, true);
+    }
+}
+
+void GAME_MANAGER::ActivateTiltedControl() {
+    show(normalcontroll, false);
+    show(mobilerig, false);
+    show(tiltedcontroll, true);
+    controlchoice = "tilted";
+    Stored::set(keys::controlchoice, controlchoice);
+    show_entry(mask, 2, true);
+    show_entry(mask, 3, false);
+}
+
+void GAME_MANAGER::ActivateGyroscope() {
+    show(normalcontroll, true);
+    show(tiltedcontroll, false);
+    show(mobilerig, true);
+    controlchoice = "normal";
+    Stored::set(keys::controlchoice, controlchoice);
+    show_entry(mask, 2, false);
+    show_entry(mask, 3, true);
+}
+
+void GAME_MANAGER::playaudio(int audiochoice) {
+    if (!source || audiochoice < 0 || audiochoice >= static_cast<int>(soundeffects.size())) return;
+    source->play_one_shot(soundeffects[static_cast<std::size_t>(audiochoice)], 1.0f);
+}
+
+}  // namespace MAINCONTROLLER

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/Component.h"
+#include "runtime/Ref.h"
+#include "runtime/Registry.h"
+#include "runtime/Resources.h"
+#include "runtime/Template.h"
+
+namespace MAINCONTROLLER {
+
+// The one-versus-one dogfight's mode manager, declared with its fields; the
+// dogfight itself arrives with the computer pilots.
+class onevsone_manager : public runtime::Component {
+public:
+    std::vector<runtime::Ref<runtime::GameObject>> spawnpoints;
+    std::vector<runtime::Resource<runtime::Template>> enemy;  // by aircraft index
+    int radius = 10;
+    std::string Tag = "Enemy";
+    int spawnpointindex = 0;
+    int enemyspawnindex = 0;
+
+    static void describe(runtime::TypeBuilder<onevsone_manager>& t);
+};
+
+}  // namespace MAINCONTROLLER
