@@ -182,10 +182,10 @@ void GAME_MANAGER::onCreate() {
 
 void GAME_MANAGER::onStart() {
     checkedinternet = false;
-    // The hangar chose the aircraft; a battle started on its own takes the
-    // stored choice.
-    int aircraft = DataObject::DO ? DataObject::DO->dataobject.player.aircraft
-                                  : Stored::get(keys::Selectedaircraft);
+    // The hangar filled the profile holder; a battle started on its own
+    // makes one from the stored choices.
+    if (!DataObject::DO) DataObject::CreateFromStore(engine());
+    int aircraft = DataObject::DO->dataobject.player.aircraft;
     std::string path = "PlayerVehicles/AircraftJet_" + std::to_string(aircraft);
     try {
         playeraircraft = runtime::Resource<runtime::Template>(

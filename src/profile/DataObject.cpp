@@ -1,6 +1,8 @@
 #include "profile/DataObject.h"
 
+#include "profile/StoredKeys.h"
 #include "runtime/Engine.h"
+#include "runtime/Log.h"
 
 namespace MAINCONTROLLER {
 
@@ -20,6 +22,23 @@ void DataObject::onStart() {
         // The menu scene was loaded again: the first holder stays.
         engine().destroy(&game_object());
     }
+}
+
+}  // namespace MAINCONTROLLER
+
+namespace MAINCONTROLLER {
+
+DataObject& DataObject::CreateFromStore(runtime::Engine& engine) {
+    runtime::GameObject& holder = engine.create_object("DataObject");
+    auto* data = holder.add_component<DataObject>();
+    playersdata& player = data->dataobject.player;
+    player.name = Stored::get(keys::playername, "Username");
+    player.aircraft = Stored::get(keys::Selectedaircraft);
+    player.level = 1;  // the cloud profile's level arrives with the hangar's login
+    engine.keep_across_scene_loads(holder);
+    DO = data;
+    runtime::Log::info("Profile holder made from the stored choices");
+    return *data;
 }
 
 }  // namespace MAINCONTROLLER

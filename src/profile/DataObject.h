@@ -17,6 +17,11 @@ public:
 
     static void describe(runtime::TypeBuilder<DataObject>& t);
     void onStart() override;
+
+    // A battle started without the hangar (a scene loaded directly) makes
+    // the holder the hangar would have left: the player's record from the
+    // stored name and aircraft choice. It is claimed at once.
+    static DataObject& CreateFromStore(runtime::Engine& engine);
 };
 
 }  // namespace MAINCONTROLLER

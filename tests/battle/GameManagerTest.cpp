@@ -3,6 +3,7 @@
 #include "battle/GAME_MANAGER.h"
 #include "game/GameTypes.h"
 #include "modes/wave_manager.h"
+#include "profile/DataObject.h"
 #include "profile/StoredKeys.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/audio/AudioListener.h"
@@ -215,6 +216,14 @@ TEST_F(GameManagerTest, ARespawnShowsTheOverviewAndANewJetASecondLater) {
     engine->step(0.02f);
     ASSERT_TRUE(gm.playercontroller);
     EXPECT_EQ(&gm.playercontroller->game_object(), gm.player.get());
+}
+
+TEST_F(GameManagerTest, ABattleStartedAloneMakesTheProfileHolderFromTheStore) {
+    battle(0, false, [](runtime::KeyValueStore& s) { s.set_string("playername", "Ace"); });
+    ASSERT_TRUE(MAINCONTROLLER::DataObject::DO);
+    EXPECT_EQ(MAINCONTROLLER::DataObject::DO->dataobject.player.name, "Ace");
+    EXPECT_EQ(MAINCONTROLLER::DataObject::DO->dataobject.player.aircraft, 0);
+    EXPECT_TRUE(MAINCONTROLLER::DataObject::DO->game_object().persistent());
 }
 
 TEST_F(GameManagerTest, GameOverDestroysTheJetAndStartsTheResultsOnce) {
