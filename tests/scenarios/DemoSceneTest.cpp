@@ -82,3 +82,19 @@ TEST(DemoScene, ScriptActionsRunAtTheirTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BuildList, EverySceneLoadsAndPlaysWithoutErrors) {
+    auto list = nlohmann::json::parse(
+        std::ifstream(std::string(SKYDUEL_ASSET_DIR) + "/scenes/scenes.json"), nullptr, true, true);
+    for (const auto& name : list["scenes"]) {
+        Sandbox box;
+        auto run = box.play("--scene " + name.get<std::string>() + " --seconds 2");
+        EXPECT_EQ(run.exit_code, 0) << name << ": " << run.stderr_text;
+        for (const auto& e : run.of_type("log"))
+            EXPECT_NE(e["level"], "error") << name << ": " << e["line"];
+    }
+}
+
+}  // namespace
