@@ -12,6 +12,7 @@
 #include "flight/Plane_AI.h"
 #include "flight/Plane_Player.h"
 #include "flight/PlayerManager.h"
+#include "menus/BattleLauncher.h"
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
 #include "modes/wave_manager.h"
@@ -65,6 +66,9 @@ void register_game_types() {
     r.add<MAINCONTROLLER::wave_manager>("MAINCONTROLLER::wave_manager");
     r.add<MAINCONTROLLER::onevsone_manager>("MAINCONTROLLER::onevsone_manager");
     r.add<MAINCONTROLLER::twovstwo_manager>("MAINCONTROLLER::twovstwo_manager");
+
+    /* MENUS */
+    r.add<MAINCONTROLLER::BattleLauncher>("MAINCONTROLLER::BattleLauncher");
 }
 
 }  // namespace game
