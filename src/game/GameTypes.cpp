@@ -23,6 +23,7 @@
 #include "profile/playersdata.h"
 #include "profile/vsdata.h"
 #include "runtime/Animator.h"
+#include "runtime/graphics/GraphicsTypes.h"
 #include "runtime/physics/PhysicsTypes.h"
 #include "runtime/ui/InterfaceTypes.h"
 #include "runtime/Registry.h"
@@ -41,6 +42,7 @@ void register_game_types() {
     /* RUNTIME COMPONENTS */
     runtime::register_interface_types();
     runtime::register_physics_types();
+    runtime::register_graphics_types();
     r.add<runtime::Animator>("Animation::Animator");
 
     /* PROFILE */
