@@ -32,6 +32,7 @@ protected:
         game::register_game_types();
         store_ = std::make_unique<runtime::KeyValueStore>(data_ / "store.db");
         store_->set_int("mode", 0);
+        store_->set_int("Selectedaircraft", aircraft_);
         engine_ = std::make_unique<Engine>();
         engine_->set_store(store_.get());
         runtime::start_interface_services(*engine_);
@@ -65,7 +66,30 @@ protected:
     std::unique_ptr<runtime::KeyValueStore> store_;
     std::unique_ptr<Engine> engine_;
     runtime::Ref<GameObject> jet_;
+    int aircraft_ = 0;
 };
+
+// Every jet of the hangar flies hands-off without falling out of the sky.
+class EveryJet : public FlightScenario, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        aircraft_ = GetParam();
+        FlightScenario::SetUp();
+    }
+};
+
+TEST_P(EveryJet, FliesLevelHandsOff) {
+    EXPECT_EQ(jet_->name(), "AircraftJet_" + std::to_string(GetParam()));
+    EXPECT_NE(jet_->find_child("Model"), nullptr);
+    float start = altitude();
+    fly(10.0);
+    ASSERT_TRUE(jet_);
+    EXPECT_GT(speed(), 80.0f);
+    EXPECT_NEAR(altitude(), start, 120.0f);
+    EXPECT_LT(std::abs(bank()), 5.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Aircraft, EveryJet, ::testing::Range(0, 9));
 
 TEST_F(FlightScenario, HandsOffTheJetHoldsLevelFlightForThirtySeconds) {
     float start = altitude();
