@@ -1,5 +1,7 @@
 #include "render/WindowOptions.h"
 
+#include "runtime/HeadlessRun.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>

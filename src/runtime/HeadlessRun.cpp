@@ -35,8 +35,6 @@ const char* headless_usage() {
            "                   user data folder)\n";
 }
 
-namespace {
-
 bool parse_number(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -45,7 +43,6 @@ bool parse_number(const std::string& text, double& out) {
     return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
-}  // namespace
 
 SetType classify_set_value(const std::string& value) {
     double number = 0;

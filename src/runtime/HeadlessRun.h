@@ -24,6 +24,10 @@ struct HeadlessOptions {
 std::optional<HeadlessOptions> parse_headless_options(const std::vector<std::string>& args,
                                                       std::string& error);
 
+// A whole command-line word as a finite number ("12", "0.5", "1e3"); false
+// for anything else.
+bool parse_number(const std::string& text, double& out);
+
 // The value of "--set key=value" is typed by its form: a whole number is an
 // integer, another number a float, anything else a string.
 enum class SetType { Int, Float, String };
