@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/DataError.h"
+#include "runtime/DescriptionReader.h"
 #include "runtime/math/Mathf.h"
 
 namespace runtime {
@@ -14,34 +15,11 @@ namespace {
 using json = nlohmann::json;
 constexpr double kTau = 6.283185307179586;
 
-struct Reader {
-    const json& d;
-    const std::string& file;
-
-    [[noreturn]] void fail(const std::string& key, const std::string& problem) const {
-        throw DataError(file, "", "synth." + key, problem);
-    }
+struct Reader : DescriptionReader {
+    Reader(const json& d, const std::string& file)
+        : DescriptionReader(d, file, "synth", {"type", "length", "volume"}, "sound") {}
     double number(const std::string& key, double fallback, double min, double max) const {
-        auto it = d.find(key);
-        if (it == d.end()) return fallback;
-        if (!it->is_number()) fail(key, "expected a number");
-        double v = it->get<double>();
-        if (!(v >= min && v <= max))
-            fail(key, "must lie in " + std::to_string(min) + " .. " + std::to_string(max));
-        return v;
-    }
-    std::string text(const std::string& key, const std::string& fallback) const {
-        auto it = d.find(key);
-        if (it == d.end()) return fallback;
-        if (!it->is_string()) fail(key, "expected a string");
-        return it->get<std::string>();
-    }
-    void only(std::initializer_list<const char*> keys) const {
-        for (auto it = d.begin(); it != d.end(); ++it) {
-            bool known = it.key() == "type" || it.key() == "length" || it.key() == "volume";
-            for (const char* k : keys) known = known || it.key() == k;
-            if (!known) fail(it.key(), "is not part of a \"" + d.value("type", "") + "\" sound");
-        }
+        return DescriptionReader::number<double>(key, fallback, min, max);
     }
 };
 

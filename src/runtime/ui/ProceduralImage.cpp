@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/DataError.h"
+#include "runtime/DescriptionReader.h"
 #include "runtime/Registry.h"
 #include "runtime/math/Mathf.h"
 
@@ -18,13 +19,9 @@ namespace {
 using json = nlohmann::json;
 using Inside = std::function<bool(float u, float v)>;
 
-struct Reader {
-    const json& d;
-    const std::string& file;
-
-    [[noreturn]] void fail(const std::string& key, const std::string& problem) const {
-        throw DataError(file, "", "procedural." + key, problem);
-    }
+struct Reader : DescriptionReader {
+    Reader(const json& d, const std::string& file)
+        : DescriptionReader(d, file, "procedural", {"type", "width", "height"}, "picture") {}
     Color color(const std::string& key, Color fallback, bool required = false) const {
         auto it = d.find(key);
         if (it == d.end()) {
@@ -50,26 +47,7 @@ struct Reader {
         return out;
     }
     float number(const std::string& key, float fallback, float min, float max) const {
-        auto it = d.find(key);
-        if (it == d.end()) return fallback;
-        if (!it->is_number()) fail(key, "expected a number");
-        float f = it->get<float>();
-        if (!(f >= min && f <= max))
-            fail(key, "must lie in " + std::to_string(min) + " .. " + std::to_string(max));
-        return f;
-    }
-    std::string text(const std::string& key, const std::string& fallback) const {
-        auto it = d.find(key);
-        if (it == d.end()) return fallback;
-        if (!it->is_string()) fail(key, "expected a string");
-        return it->get<std::string>();
-    }
-    void only(std::initializer_list<const char*> keys) const {
-        for (auto it = d.begin(); it != d.end(); ++it) {
-            bool known = it.key() == "type" || it.key() == "width" || it.key() == "height";
-            for (const char* k : keys) known = known || it.key() == k;
-            if (!known) fail(it.key(), "is not part of a \"" + d.value("type", "") + "\" picture");
-        }
+        return DescriptionReader::number<float>(key, fallback, min, max);
     }
 };
 
