@@ -62,11 +62,10 @@ std::optional<WindowOptions> parse_window_options(const std::vector<std::string>
             }
             return &args[++i];
         };
-        if (a == "--scene") {
-            auto v = value("a scene name");
-            if (!v) return std::nullopt;
-            o.scene = *v;
-        } else if (a == "--window") {
+        runtime::OptionRead shared = runtime::read_game_option(args, i, o, error);
+        if (shared == runtime::OptionRead::Bad) return std::nullopt;
+        if (shared == runtime::OptionRead::Read) continue;
+        if (a == "--window") {
             auto v = value("a size WxH");
             if (!v) return std::nullopt;
             auto x = v->find('x');
@@ -113,28 +112,6 @@ std::optional<WindowOptions> parse_window_options(const std::vector<std::string>
                 error = "--bench needs seconds from 0 to 3600, got \"" + *v + "\"";
                 return std::nullopt;
             }
-        } else if (a == "--set") {
-            auto v = value("key=value");
-            if (!v) return std::nullopt;
-            auto eq = v->find('=');
-            if (eq == std::string::npos || eq == 0) {
-                error = "--set needs key=value, got \"" + *v + "\"";
-                return std::nullopt;
-            }
-            o.sets.emplace_back(v->substr(0, eq), v->substr(eq + 1));
-        } else if (a == "--seed") {
-            auto v = value("a number");
-            double n = 0;
-            if (!v) return std::nullopt;
-            if (!number(*v, n) || n < 0 || n != std::floor(n) || n > 1.8e19) {
-                error = "--seed needs a whole number, got \"" + *v + "\"";
-                return std::nullopt;
-            }
-            o.seed = static_cast<std::uint64_t>(n);
-        } else if (a == "--data-dir") {
-            auto v = value("a folder");
-            if (!v) return std::nullopt;
-            o.data_dir = *v;
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;

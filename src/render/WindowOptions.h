@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/HeadlessRun.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,8 +10,7 @@
 namespace render {
 
 // What `skyduel` (with a window) was asked to do.
-struct WindowOptions {
-    std::string scene;  // empty: build index 0
+struct WindowOptions : runtime::GameOptions {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
@@ -19,9 +20,6 @@ struct WindowOptions {
     std::string screenshot;      // write a PNG of the last frame there
     int frames = 0;              // with a screenshot: frames to render first (fixed 1/60 s steps)
     double bench_seconds = 0.0;  // measure frame times for this long, then print them
-    std::string data_dir;
-    std::uint64_t seed = 1;
-    std::vector<std::pair<std::string, std::string>> sets;
 };
 
 // Parses the window's command line; on a bad argument returns nothing and

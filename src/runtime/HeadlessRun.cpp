@@ -52,46 +52,66 @@ SetType classify_set_value(const std::string& value) {
     return SetType::Float;
 }
 
+namespace {
+
+// The word after args[i], or null (with the error) when there is none.
+const std::string* option_value(const std::vector<std::string>& args, std::size_t& i,
+                                const char* what, std::string& error) {
+    if (i + 1 >= args.size()) {
+        error = args[i] + " needs " + what;
+        return nullptr;
+    }
+    return &args[++i];
+}
+
+}  // namespace
+
+OptionRead read_game_option(const std::vector<std::string>& args, std::size_t& i,
+                            GameOptions& o, std::string& error) {
+    const std::string& a = args[i];
+    if (a == "--scene" || a == "--data-dir") {
+        auto v = option_value(args, i, a == "--scene" ? "a scene name" : "a folder", error);
+        if (!v) return OptionRead::Bad;
+        (a == "--scene" ? o.scene : o.data_dir) = *v;
+    } else if (a == "--set") {
+        auto v = option_value(args, i, "key=value", error);
+        if (!v) return OptionRead::Bad;
+        auto eq = v->find('=');
+        if (eq == std::string::npos || eq == 0) {
+            error = "--set needs key=value, got \"" + *v + "\"";
+            return OptionRead::Bad;
+        }
+        o.sets.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+    } else if (a == "--seed") {
+        auto v = option_value(args, i, "a number", error);
+        if (!v) return OptionRead::Bad;
+        double n = 0;
+        if (!parse_number(*v, n) || n < 0 || n != std::floor(n) || n > 1.8e19) {
+            error = "--seed needs a whole number, got \"" + *v + "\"";
+            return OptionRead::Bad;
+        }
+        o.seed = static_cast<std::uint64_t>(n);
+    } else {
+        return OptionRead::NotThisOne;
+    }
+    return OptionRead::Read;
+}
+
 std::optional<HeadlessOptions> parse_headless_options(const std::vector<std::string>& args,
                                                       std::string& error) {
     HeadlessOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](const char* what) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                error = a + " needs " + what;
-                return nullptr;
-            }
-            return &args[++i];
-        };
         if (a == "--headless") continue;
-        if (a == "--scene") {
-            auto v = value("a scene name");
+        OptionRead shared = read_game_option(args, i, o, error);
+        if (shared == OptionRead::Bad) return std::nullopt;
+        if (shared == OptionRead::Read) continue;
+        if (a == "--script" || a == "--events") {
+            auto v = option_value(args, i, "a file", error);
             if (!v) return std::nullopt;
-            o.scene = *v;
-        } else if (a == "--set") {
-            auto v = value("key=value");
-            if (!v) return std::nullopt;
-            auto eq = v->find('=');
-            if (eq == std::string::npos || eq == 0) {
-                error = "--set needs key=value, got \"" + *v + "\"";
-                return std::nullopt;
-            }
-            o.sets.emplace_back(v->substr(0, eq), v->substr(eq + 1));
-        } else if (a == "--script") {
-            auto v = value("a file");
-            if (!v) return std::nullopt;
-            o.script = *v;
-        } else if (a == "--events") {
-            auto v = value("a file");
-            if (!v) return std::nullopt;
-            o.events = *v;
-        } else if (a == "--data-dir") {
-            auto v = value("a folder");
-            if (!v) return std::nullopt;
-            o.data_dir = *v;
-        } else if (a == "--seconds" || a == "--step" || a == "--seed") {
-            auto v = value("a number");
+            (a == "--script" ? o.script : o.events) = *v;
+        } else if (a == "--seconds" || a == "--step") {
+            auto v = option_value(args, i, "a number", error);
             if (!v) return std::nullopt;
             double n = 0;
             if (!parse_number(*v, n) || n < 0 || (a == "--step" && (n <= 0 || n > 1))) {
@@ -100,13 +120,6 @@ std::optional<HeadlessOptions> parse_headless_options(const std::vector<std::str
             }
             if (a == "--seconds") o.seconds = n;
             if (a == "--step") o.step = static_cast<float>(n);
-            if (a == "--seed") {
-                if (n != std::floor(n) || n > 1.8e19) {
-                    error = "--seed needs a whole number, got \"" + *v + "\"";
-                    return std::nullopt;
-                }
-                o.seed = static_cast<std::uint64_t>(n);
-            }
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;

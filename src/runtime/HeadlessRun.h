@@ -8,16 +8,25 @@
 
 namespace runtime {
 
-// What `skyduel --headless` was asked to do.
-struct HeadlessOptions {
+// The options every way of playing takes (headless or in the window).
+struct GameOptions {
     std::string scene;  // empty: build index 0
     std::vector<std::pair<std::string, std::string>> sets;
+    std::string data_dir;
+    std::uint64_t seed = 1;
+};
+
+// Reads args[i] if it is one of GameOptions' (moving i past its value).
+enum class OptionRead { NotThisOne, Read, Bad };
+OptionRead read_game_option(const std::vector<std::string>& args, std::size_t& i,
+                            GameOptions& o, std::string& error);
+
+// What `skyduel --headless` was asked to do.
+struct HeadlessOptions : GameOptions {
     std::string script;
     std::string events;  // empty: standard output
-    std::string data_dir;
     double seconds = 10.0;
     float step = 1.0f / 60.0f;
-    std::uint64_t seed = 1;
 };
 
 // Parses the command line; on a bad argument returns nothing and fills `error`.
