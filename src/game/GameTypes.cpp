@@ -1,17 +1,21 @@
 #include "game/GameTypes.h"
 
-#include "game/demo/DemoBeacon.h"
-#include "game/demo/DemoReceiver.h"
-#include "game/demo/DemoSpinner.h"
+#include "battle/CockpitTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "battle/stateui.h"
 #include "flight/AeroplaneController.h"
 #include "flight/AeroplaneUserControl2Axis.h"
 #include "flight/AeroplaneUserControl4Axis.h"
+#include "flight/FlightModelTypes.h"
 #include "flight/LandingGear.h"
 #include "flight/Plane_AI.h"
 #include "flight/Plane_Player.h"
 #include "flight/PlayerManager.h"
+#include "flight/RadarTypes.h"
+#include "flight/SpawnerTypes.h"
+#include "game/demo/DemoBeacon.h"
+#include "game/demo/DemoReceiver.h"
+#include "game/demo/DemoSpinner.h"
 #include "menus/BattleLauncher.h"
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
@@ -23,10 +27,11 @@
 #include "profile/playersdata.h"
 #include "profile/vsdata.h"
 #include "runtime/Animator.h"
+#include "runtime/Registry.h"
 #include "runtime/graphics/GraphicsTypes.h"
 #include "runtime/physics/PhysicsTypes.h"
 #include "runtime/ui/InterfaceTypes.h"
-#include "runtime/Registry.h"
+#include "weapons/WeaponsTypes.h"
 
 namespace game {
 
@@ -53,6 +58,9 @@ void register_game_types() {
     r.add_value<MAINCONTROLLER::ServerLoadedData>("MAINCONTROLLER::ServerLoadedData");
     r.add<MAINCONTROLLER::DataObject>("MAINCONTROLLER::DataObject");
 
+    /* WEAPONS AND DAMAGE (before the flight model, which builds on the damage holder) */
+    Armament::register_weapons_types();
+
     /* FLIGHT */
     r.add<Stratoform::AeroplaneController>("Stratoform::AeroplaneController");
     r.add<Stratoform::AeroplaneUserControl2Axis>("Stratoform::AeroplaneUserControl2Axis");
@@ -61,6 +69,8 @@ void register_game_types() {
     r.add<Stratoform::LandingGear>("Stratoform::LandingGear");
     r.add<Stratoform::Plane_Player>("Stratoform::Plane_Player");
     r.add<Stratoform::Plane_AI>("Stratoform::Plane_AI");
+    Stratoform::register_flight_model_types();
+    Stratoform::register_radar_types();
 
     /* BATTLE AND MODES */
     r.add_value<MAINCONTROLLER::stateui>("MAINCONTROLLER::stateui");
@@ -68,6 +78,8 @@ void register_game_types() {
     r.add<MAINCONTROLLER::wave_manager>("MAINCONTROLLER::wave_manager");
     r.add<MAINCONTROLLER::onevsone_manager>("MAINCONTROLLER::onevsone_manager");
     r.add<MAINCONTROLLER::twovstwo_manager>("MAINCONTROLLER::twovstwo_manager");
+    MAINCONTROLLER::register_cockpit_types();
+    Stratoform::register_spawner_types();
 
     /* MENUS */
     r.add<MAINCONTROLLER::BattleLauncher>("MAINCONTROLLER::BattleLauncher");

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace Stratoform {
+// Registers the spawner types.
+void register_spawner_types();
+}  // namespace Stratoform

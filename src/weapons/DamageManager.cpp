@@ -1,0 +1,52 @@
+#include "weapons/DamageManager.h"
+
+#include "runtime/Engine.h"
+#include "runtime/GameObject.h"
+#include "runtime/Transform.h"
+#include "runtime/physics/Rigidbody.h"
+
+namespace Armament {
+
+void DamageManager::describe(runtime::TypeBuilder<DamageManager>& t) {
+    t.field("Effect", &DamageManager::Effect);
+    t.field("HP", &DamageManager::HP);
+    t.field("LatestHit", &DamageManager::LatestHit);
+    t.operation("ApplyDamage",
+                static_cast<void (DamageManager::*)(int)>(&DamageManager::ApplyDamage));
+    t.operation("ApplyDamage",
+                static_cast<void (DamageManager::*)(DamagePack)>(&DamageManager::ApplyDamage));
+    t.operation("Dead", &DamageManager::Dead);
+}
+
+void DamageManager::onCreate() {}
+
+void DamageManager::ApplyDamage(int damage) {
+    // A holder that has died reacts to nothing more: later hits of the same
+    // frame (an explosion touching several colliders) must not kill twice.
+    if (HP <= 0) return;
+    HP -= damage;
+    if (HP > 0) return;
+    Dead();
+}
+
+void DamageManager::ApplyDamage(DamagePack damage) {
+    if (HP <= 0) return;
+    LatestHit = damage.Owner;
+    ApplyDamage(static_cast<int>(damage.Damage));
+}
+
+void DamageManager::Dead() {
+    runtime::Engine& e = engine();
+    if (Effect) {
+        runtime::GameObject* effect =
+            e.instantiate(*Effect, transform().position(), transform().rotation());
+        auto* from = get_component<runtime::Rigidbody>();
+        auto* to = effect ? effect->get_component<runtime::Rigidbody>() : nullptr;
+        if (from && to) to->add_force(from->velocity(), runtime::ForceMode::VelocityChange);
+    }
+    runtime::GameObject& self = game_object();
+    e.destroy(&self);
+    self.send_message("OnDead");
+}
+
+}  // namespace Armament

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "runtime/Component.h"
+#include "runtime/Ref.h"
+#include "runtime/Registry.h"
+#include "runtime/Resources.h"
+#include "runtime/Template.h"
+#include "weapons/DamagePack.h"
+
+namespace Armament {
+
+class ObjectPool;
+
+// Hit points of an aircraft or target. Answers "ApplyDamage" (an integer
+// from a crash, a DamagePack from projectiles); at 0 it plays its death
+// effect, leaves the scene (or its pool) and sends "OnDead" to its object.
+class DamageManager : public runtime::Component {
+  public:
+    runtime::Resource<runtime::Template> Effect;  // death explosion
+    int HP = 100;
+    runtime::Ref<ObjectPool> objPool;             // own pooling state, if pooled
+    runtime::Ref<runtime::GameObject> LatestHit;  // owner of the last projectile that hit
+
+    static void describe(runtime::TypeBuilder<DamageManager>& t);
+
+    void onCreate() override;
+
+    virtual void ApplyDamage(int damage);
+    virtual void ApplyDamage(DamagePack damage);
+    // The death sequence alone.
+    void Dead();
+
+    // True once the death sequence has run for this life.
+    bool dead() const { return HP <= 0; }
+};
+
+}  // namespace Armament

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace Armament {
+// Registers the weapon, projectile, pool and damage types.
+void register_weapons_types();
+}  // namespace Armament
