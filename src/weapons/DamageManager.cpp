@@ -1,6 +1,7 @@
 #include "weapons/DamageManager.h"
 
 #include "runtime/Engine.h"
+#include "runtime/EventLog.h"
 #include "runtime/GameObject.h"
 #include "runtime/Transform.h"
 #include "runtime/physics/Rigidbody.h"
@@ -23,7 +24,7 @@ void DamageManager::onCreate() {}
 void DamageManager::ApplyDamage(int damage) {
     // A holder that has died reacts to nothing more: later hits of the same
     // frame (an explosion touching several colliders) must not kill twice.
-    if (HP <= 0) return;
+    if (HP <= 0 || Invulnerable) return;
     HP -= damage;
     if (HP > 0) return;
     Dead();
@@ -45,6 +46,10 @@ void DamageManager::Dead() {
         if (from && to) to->add_force(from->velocity(), runtime::ForceMode::VelocityChange);
     }
     runtime::GameObject& self = game_object();
+    e.emit("kill",
+           {{"object", self.name()},
+            {"tag", self.tag()},
+            {"by", LatestHit ? runtime::event_json(LatestHit->name()) : runtime::event_json()}});
     e.destroy(&self);
     self.send_message("OnDead");
 }

@@ -20,6 +20,8 @@ class DamageManager : public runtime::Component {
     int HP = 100;
     runtime::Ref<ObjectPool> objPool;             // own pooling state, if pooled
     runtime::Ref<runtime::GameObject> LatestHit;  // owner of the last projectile that hit
+    // Test runs only: hits cost nothing (set by the headless runner's option).
+    bool Invulnerable = false;
 
     static void describe(runtime::TypeBuilder<DamageManager>& t);
 
