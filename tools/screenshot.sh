@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders a scene in a virtual X display with Mesa's software renderer and
 # writes a PNG, for machines without a display (CI, servers).
-#   tools/screenshot.sh OUT.png [--scene NAME] [--frames N] [--window WxH] [--binary PATH]
+#   tools/screenshot.sh OUT.png [--scene NAME] [--frames N] [--window WxH] [--script FILE] [--binary PATH]
 # Defaults: the WINDOW_DEMO scene, 120 frames, 1280x720, the dev build's game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,13 +9,14 @@ cd "$(dirname "$0")/.."
 usage() { sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 [ $# -ge 1 ] || usage
 out="$1"; shift
-scene="WINDOW_DEMO"; frames=120; size="1280x720"; binary="${SKYDUEL_BIN:-}"
+scene="WINDOW_DEMO"; frames=120; size="1280x720"; binary="${SKYDUEL_BIN:-}"; extra=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --scene) scene="$2"; shift 2 ;;
     --frames) frames="$2"; shift 2 ;;
     --window) size="$2"; shift 2 ;;
     --binary) binary="$2"; shift 2 ;;
+    --script) extra+=(--script "$2"); shift 2 ;;
     *) echo "screenshot: unknown option $1" >&2; usage ;;
   esac
 done
@@ -31,4 +32,4 @@ command -v xvfb-run >/dev/null || { echo "screenshot: xvfb-run is missing (tools
 # llvmpipe whatever GPU the machine has; no sound device needed.
 exec xvfb-run -a -s "-screen 0 ${size}x24" \
   env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_AUDIODRIVER=dummy \
-  "$binary" --scene "$scene" --window "$size" --screenshot "$out" --frames "$frames"
+  "$binary" --scene "$scene" --window "$size" --screenshot "$out" --frames "$frames" "${extra[@]}"

@@ -1,17 +1,17 @@
 #include "render/WindowOptions.h"
 
-#include "runtime/HeadlessRun.h"
-
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+
+#include "runtime/HeadlessRun.h"
 
 namespace render {
 
 const char* window_usage() {
     return "usage: skyduel [--scene NAME] [--window WxH] [--fullscreen] [--no-vsync] [--msaa N]\n"
            "               [--screenshot FILE.png --frames N] [--bench SECONDS] [--overlay]\n"
-           "               [--set key=value ...] [--seed N] [--data-dir DIR]\n"
+           "               [--set key=value ...] [--script FILE] [--seed N] [--data-dir DIR]\n"
            "  --scene NAME       scene to open (default: the first of the build list)\n"
            "  --window WxH       window size in pixels (default 1280x720); F11 toggles fullscreen\n"
            "  --fullscreen       start fullscreen\n"
@@ -24,6 +24,7 @@ const char* window_usage() {
            "                     the update / physics / render split\n"
            "  --overlay          start with the F3 panel (frame times and counts) shown\n"
            "  --set key=value    write a stored key before the scene starts\n"
+           "  --script FILE      timed actions to play, as headless (see README)\n"
            "  --seed N           seed of the run's random generator (default 1)\n"
            "  --data-dir DIR     folder of the key-value store\n"
            "  F3 shows frame times and counts\n";

@@ -15,7 +15,9 @@
 #include "runtime/Engine.h"
 #include "runtime/HeadlessRun.h"
 #include "runtime/Log.h"
+#include "runtime/ScriptPlayer.h"
 #include "runtime/graphics/GraphicsTypes.h"
+#include "runtime/input/InputScriptActions.h"
 #include "runtime/services/KeyValueStore.h"
 #include "runtime/ui/InterfaceTypes.h"
 
@@ -94,6 +96,13 @@ int run_window(const WindowOptions& o) {
             WindowSystem system(engine, window, msaa);
             system.set_overlay_visible(o.overlay);
             engine.add_system(&system);
+            // A script drives menus and battles for screenshots as it does headless.
+            runtime::ScriptPlayer script;
+            runtime::register_input_script_actions(script);
+            if (!o.script.empty()) {
+                script.load_file(o.script);
+                engine.add_system(&script);
+            }
 
             std::string scene = o.scene;
             if (scene.empty()) {
@@ -153,6 +162,7 @@ int run_window(const WindowOptions& o) {
             }
             engine.emit("end", {{"frames", engine.time_state().frame_count},
                                 {"reason", engine.quit_requested() ? "quit" : "done"}});
+            engine.remove_system(&script);
             engine.remove_system(&system.timer());
             engine.remove_system(&system);
         }

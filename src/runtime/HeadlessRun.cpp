@@ -14,9 +14,9 @@
 #include "runtime/Scene.h"
 #include "runtime/ScriptPlayer.h"
 #include "runtime/input/InputScriptActions.h"
-#include "runtime/ui/InterfaceTypes.h"
 #include "runtime/services/DataFolder.h"
 #include "runtime/services/KeyValueStore.h"
+#include "runtime/ui/InterfaceTypes.h"
 
 namespace runtime {
 
@@ -43,7 +43,6 @@ bool parse_number(const std::string& text, double& out) {
     return errno == 0 && end && *end == '\0' && std::isfinite(out);
 }
 
-
 SetType classify_set_value(const std::string& value) {
     double number = 0;
     if (!parse_number(value, number)) return SetType::String;
@@ -66,13 +65,15 @@ const std::string* option_value(const std::vector<std::string>& args, std::size_
 
 }  // namespace
 
-OptionRead read_game_option(const std::vector<std::string>& args, std::size_t& i,
-                            GameOptions& o, std::string& error) {
+OptionRead read_game_option(const std::vector<std::string>& args, std::size_t& i, GameOptions& o,
+                            std::string& error) {
     const std::string& a = args[i];
-    if (a == "--scene" || a == "--data-dir") {
-        auto v = option_value(args, i, a == "--scene" ? "a scene name" : "a folder", error);
+    if (a == "--scene" || a == "--data-dir" || a == "--script") {
+        auto v = option_value(
+            args, i, a == "--scene" ? "a scene name" : (a == "--script" ? "a file" : "a folder"),
+            error);
         if (!v) return OptionRead::Bad;
-        (a == "--scene" ? o.scene : o.data_dir) = *v;
+        (a == "--scene" ? o.scene : (a == "--script" ? o.script : o.data_dir)) = *v;
     } else if (a == "--set") {
         auto v = option_value(args, i, "key=value", error);
         if (!v) return OptionRead::Bad;
@@ -106,10 +107,10 @@ std::optional<HeadlessOptions> parse_headless_options(const std::vector<std::str
         OptionRead shared = read_game_option(args, i, o, error);
         if (shared == OptionRead::Bad) return std::nullopt;
         if (shared == OptionRead::Read) continue;
-        if (a == "--script" || a == "--events") {
+        if (a == "--events") {
             auto v = option_value(args, i, "a file", error);
             if (!v) return std::nullopt;
-            (a == "--script" ? o.script : o.events) = *v;
+            o.events = *v;
         } else if (a == "--seconds" || a == "--step") {
             auto v = option_value(args, i, "a number", error);
             if (!v) return std::nullopt;
@@ -145,9 +146,15 @@ int run_headless(const HeadlessOptions& options) {
         KeyValueStore store(KeyValueStore::default_file());
         for (const auto& [key, value] : options.sets) {
             switch (classify_set_value(value)) {
-                case SetType::Int: store.set_int(key, std::stoi(value)); break;
-                case SetType::Float: store.set_float(key, std::stof(value)); break;
-                case SetType::String: store.set_string(key, value); break;
+                case SetType::Int:
+                    store.set_int(key, std::stoi(value));
+                    break;
+                case SetType::Float:
+                    store.set_float(key, std::stof(value));
+                    break;
+                case SetType::String:
+                    store.set_string(key, value);
+                    break;
             }
         }
 
@@ -167,8 +174,9 @@ int run_headless(const HeadlessOptions& options) {
             if (std::this_thread::get_id() == main_thread) {
                 engine.emit("log", std::move(fields));
             } else {
-                engine.main_queue().post(
-                    [&engine, fields = std::move(fields)]() mutable { engine.emit("log", std::move(fields)); });
+                engine.main_queue().post([&engine, fields = std::move(fields)]() mutable {
+                    engine.emit("log", std::move(fields));
+                });
             }
         });
         struct SinkGuard {

@@ -14,16 +14,16 @@ struct GameOptions {
     std::vector<std::pair<std::string, std::string>> sets;
     std::string data_dir;
     std::uint64_t seed = 1;
+    std::string script;  // timed actions to play (see README)
 };
 
 // Reads args[i] if it is one of GameOptions' (moving i past its value).
 enum class OptionRead { NotThisOne, Read, Bad };
-OptionRead read_game_option(const std::vector<std::string>& args, std::size_t& i,
-                            GameOptions& o, std::string& error);
+OptionRead read_game_option(const std::vector<std::string>& args, std::size_t& i, GameOptions& o,
+                            std::string& error);
 
 // What `skyduel --headless` was asked to do.
 struct HeadlessOptions : GameOptions {
-    std::string script;
     std::string events;  // empty: standard output
     double seconds = 10.0;
     float step = 1.0f / 60.0f;
