@@ -23,7 +23,7 @@ using runtime::Vector3;
 // The player's jet in the battle scene, flown through the same stick axes a
 // player uses.
 class FlightScenario : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/skyduel-flight-XXXXXX";
         data_ = mkdtemp(pattern);
@@ -34,10 +34,14 @@ protected:
         store_->set_int("mode", 0);
         store_->set_int("Selectedaircraft", aircraft_);
         engine_ = std::make_unique<Engine>();
+        engine_->events().set_recording(true);
         engine_->set_store(store_.get());
         runtime::start_interface_services(*engine_);
         engine_->load_scene_now("1MODES_SCENE");
         engine_->step(1.0f / 60.0f);
+        // These runs judge the flight alone: the battle manager has switched
+        // the waves on; switch them off before any enemy arrives.
+        if (GameObject* waves = engine_->find("Modes/Waves")) waves->set_active(false);
         jet_ = MAINCONTROLLER::GAME_MANAGER::instance->player;
         ASSERT_TRUE(jet_);
     }
@@ -71,7 +75,7 @@ protected:
 
 // Every jet of the hangar flies hands-off without falling out of the sky.
 class EveryJet : public FlightScenario, public ::testing::WithParamInterface<int> {
-protected:
+  protected:
     void SetUp() override {
         aircraft_ = GetParam();
         FlightScenario::SetUp();
@@ -123,6 +127,21 @@ TEST_F(FlightScenario, TheStickClimbsBanksAndTurns) {
     fly(5.0);
     float turned = std::fmod(heading() - heading_before + 540.0f, 360.0f) - 180.0f;
     EXPECT_GT(turned, 20.0f);  // and the nose swings right
+}
+
+TEST_F(FlightScenario, DivingIntoTheGroundIsReportedAsACrash) {
+    fly(2.0);
+    stick(0.0f, 1.0f);  // stick forward: nose down
+    for (int s = 0; s < 40 && jet_; ++s) fly(1.0);
+    ASSERT_FALSE(jet_) << "the jet is still flying at " << altitude();
+    auto crashes = engine_->events().recorded_of_type("crash");
+    ASSERT_EQ(crashes.size(), 1u);
+    EXPECT_EQ(crashes[0]["object"], "AircraftJet_0");
+    auto kills = engine_->events().recorded_of_type("kill");
+    ASSERT_EQ(kills.size(), 1u);
+    EXPECT_EQ(kills[0]["object"], "AircraftJet_0");
+    // One life in wave survival: the crash ends the battle.
+    EXPECT_EQ(engine_->events().recorded_of_type("gameover").size(), 1u);
 }
 
 }  // namespace
