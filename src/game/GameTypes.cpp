@@ -7,11 +7,14 @@
 #include "flight/AeroplaneUserControl2Axis.h"
 #include "flight/AeroplaneUserControl4Axis.h"
 #include "flight/FlightModelTypes.h"
+#include "flight/FlightView.h"
 #include "flight/LandingGear.h"
 #include "flight/Plane_AI.h"
 #include "flight/Plane_Player.h"
+#include "flight/PlayerController.h"
 #include "flight/PlayerManager.h"
 #include "flight/RadarTypes.h"
+#include "flight/SHOOT.h"
 #include "flight/SpawnerTypes.h"
 #include "game/demo/DemoBeacon.h"
 #include "game/demo/DemoReceiver.h"
@@ -70,6 +73,9 @@ void register_game_types() {
     r.add<Stratoform::Plane_Player>("Stratoform::Plane_Player");
     r.add<Stratoform::Plane_AI>("Stratoform::Plane_AI");
     Stratoform::register_flight_model_types();
+    r.add<Stratoform::PlayerController>("Stratoform::PlayerController");
+    r.add<Stratoform::FlightView>("Stratoform::FlightView");
+    r.add<Stratoform::SHOOT>("Stratoform::SHOOT");
     Stratoform::register_radar_types();
 
     /* BATTLE AND MODES */
