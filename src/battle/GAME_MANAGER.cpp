@@ -1,7 +1,9 @@
 #include "battle/GAME_MANAGER.h"
 
-#include <cmath>
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "flight/PlayerManager.h"
 #include "modes/onevsone_manager.h"
@@ -16,8 +18,11 @@
 #include "runtime/Time.h"
 #include "runtime/audio/AudioListener.h"
 #include "runtime/camera/Camera.h"
+#include "runtime/input/Input.h"
+#include "runtime/input/Joystick.h"
 #include "runtime/services/ConnectivityChecker.h"
 #include "runtime/services/OnlineServices.h"
+#include "weapons/WeaponLauncher.h"
 
 namespace MAINCONTROLLER {
 
@@ -29,7 +34,12 @@ using runtime::Time;
 runtime::Ref<GAME_MANAGER> GAME_MANAGER::instance;
 
 void GAME_MANAGER::describe(runtime::TypeBuilder<GAME_MANAGER>& t) {
+    t.field("controllerwp", &GAME_MANAGER::controllerwp);
+    t.field("rotatingscript", &GAME_MANAGER::rotatingscript);
     t.field("tiltInput", &GAME_MANAGER::tiltInput);
+    t.field("playercontroller", &GAME_MANAGER::playercontroller);
+    t.field("damagehp", &GAME_MANAGER::damagehp);
+    t.field("speedparticle", &GAME_MANAGER::speedparticle);
     t.field("wavemanager", &GAME_MANAGER::wavemanager);
     t.field("onevsonemanager", &GAME_MANAGER::onevsonemanager);
     t.field("twovstwomanager", &GAME_MANAGER::twovstwomanager);
@@ -37,6 +47,9 @@ void GAME_MANAGER::describe(runtime::TypeBuilder<GAME_MANAGER>& t) {
     t.field("maps", &GAME_MANAGER::maps);
     t.field("spawnpoint", &GAME_MANAGER::spawnpoint);
     t.field("starthealth", &GAME_MANAGER::starthealth);
+    t.field("startpower", &GAME_MANAGER::startpower);
+    t.field("actualpower", &GAME_MANAGER::actualpower);
+    t.field("reducepower", &GAME_MANAGER::reducepower);
     t.field("targetTime", &GAME_MANAGER::targetTime);
     t.field("wavespawnpoints", &GAME_MANAGER::wavespawnpoints);
     t.field("vspawnpoints", &GAME_MANAGER::vspawnpoints);
@@ -101,6 +114,8 @@ void GAME_MANAGER::describe(runtime::TypeBuilder<GAME_MANAGER>& t) {
     t.field("damagechilds", &GAME_MANAGER::damagechilds);
     t.field("source", &GAME_MANAGER::source);
     t.field("soundeffects", &GAME_MANAGER::soundeffects);
+    t.field("teamkill", &GAME_MANAGER::teamkill);
+    t.field("enemykill", &GAME_MANAGER::enemykill);
 
     t.routine("LateStart", &GAME_MANAGER::LateStart);
     t.routine("InternetFailure", &GAME_MANAGER::InternetFailure);
@@ -119,10 +134,36 @@ void GAME_MANAGER::describe(runtime::TypeBuilder<GAME_MANAGER>& t) {
     t.operation("respawnenemy", &GAME_MANAGER::respawnenemy);
     t.operation("respawnenemytwo", &GAME_MANAGER::respawnenemytwo);
     t.operation("respawnfriend", &GAME_MANAGER::respawnfriend);
+
+    t.operation("shootminigun", &GAME_MANAGER::shootminigun);
+    t.operation("shootinginvoke", &GAME_MANAGER::shootinginvoke);
+    t.operation("stopshooting", &GAME_MANAGER::stopshooting);
+    t.operation("shootrocket", &GAME_MANAGER::shootrocket);
+    t.operation("shootnapalm", &GAME_MANAGER::shootnapalm);
+    t.operation("flares", &GAME_MANAGER::flares);
+    t.routine("flare", &GAME_MANAGER::flare);
+    t.operation("powercalculator", &GAME_MANAGER::powercalculator);
+    t.operation("healthcalculator", &GAME_MANAGER::healthcalculator);
+    t.operation("speedup", &GAME_MANAGER::speedup);
+    t.operation("slowdown", &GAME_MANAGER::slowdown);
+    t.operation("simplespeedactivate", &GAME_MANAGER::simplespeedactivate);
+    t.operation("rotation", &GAME_MANAGER::rotation);
     t.operation("updateui", &GAME_MANAGER::updateui);
     t.operation("ActivateTiltedControl", &GAME_MANAGER::ActivateTiltedControl);
     t.operation("ActivateGyroscope", &GAME_MANAGER::ActivateGyroscope);
+    t.operation("analogfix", &GAME_MANAGER::analogfix);
+    t.operation("invert", &GAME_MANAGER::invert);
+    t.operation("BalanceAccele", &GAME_MANAGER::BalanceAccele);
+    t.operation("MusicLevel", &GAME_MANAGER::MusicLevel);
+    t.operation("UiLevel", &GAME_MANAGER::UiLevel);
+    t.operation("GamePlayLevel", &GAME_MANAGER::GamePlayLevel);
+    t.operation("damageeffect", &GAME_MANAGER::damageeffect);
+    t.routine("damageeffectcoro", &GAME_MANAGER::damageeffectcoro);
+    t.operation("KillEffectStart", &GAME_MANAGER::KillEffectStart);
+    t.routine("killeffectcoro", &GAME_MANAGER::killeffectcoro);
     t.operation<int>("playaudio", &GAME_MANAGER::playaudio);
+    t.operation("Addkilled", &GAME_MANAGER::Addkilled);
+    t.operation("Adddead", &GAME_MANAGER::Adddead);
 }
 
 /* HELPERS */
@@ -140,6 +181,28 @@ void GAME_MANAGER::set_view_camera(const Ref<GameObject>& camera, bool enabled) 
     if (!camera) return;
     if (auto* c = camera->get_component<runtime::Camera>()) c->set_enabled(enabled);
     if (auto* l = camera->get_component<runtime::AudioListener>()) l->set_enabled(enabled);
+}
+
+namespace {
+// The jet's part of type T: on the jet itself, else the first one below it.
+template <class T>
+T* part_of(GameObject& jet) {
+    if (T* c = jet.get_component<T>()) return c;
+    return jet.get_component_in_children<T>(true);
+}
+}  // namespace
+
+void GAME_MANAGER::fetch_player_parts() {
+    if (!player) return;
+    if (!controllerwp) controllerwp = part_of<Armament::WeaponController>(*player);
+    if (!rotatingscript) rotatingscript = part_of<Rotateneg>(*player);
+    if (!playercontroller) playercontroller = part_of<Stratoform::AeroplaneController>(*player);
+}
+
+float GAME_MANAGER::reactor_power() {
+    int aircraft = DataObject::DO ? DataObject::DO->dataobject.player.aircraft
+                                  : Stored::get(keys::Selectedaircraft);
+    return 100.0f + 10.0f * static_cast<float>(Stored::get_int(keys::ReactorID(aircraft)));
 }
 
 runtime::ConnectivityChecker* GAME_MANAGER::checker() {
@@ -226,9 +289,12 @@ void GAME_MANAGER::onStart() {
 
 Routine GAME_MANAGER::LateStart() {
     co_await runtime::wait_seconds(0.5);
-    // The sound manager's battle settings, the jet's health and the reactor's
-    // power bonus join with the menus, damage and equipment.
-    startpower = actualpower = 100.0f;
+    // The sound manager's battle settings join with the menus.
+    if (player) {
+        if (!damagehp) damagehp = part_of<Armament::DamageManager>(*player);
+        if (damagehp) starthealth = static_cast<float>(damagehp->HP);
+    }
+    startpower = actualpower = reactor_power();
 }
 
 void GAME_MANAGER::SpawnPlayer() {
@@ -242,6 +308,12 @@ void GAME_MANAGER::SpawnPlayer() {
     GameObject* jet = engine().instantiate(*playeraircraft, at, facing);
     if (!jet) return;
     player = jet;
+    // A respawned jet brings its own parts; the HUD follows it at once.
+    controllerwp.reset();
+    rotatingscript.reset();
+    playercontroller.reset();
+    damagehp.reset();
+    fetch_player_parts();
     engine().emit("spawn", {{"name", jet->name()}, {"tag", jet->tag()}});
     if (auto* pm = jet->get_component<Stratoform::PlayerManager>()) pm->Optimizeforplay();
 }
@@ -249,8 +321,7 @@ void GAME_MANAGER::SpawnPlayer() {
 void GAME_MANAGER::onUpdate() {
     if (!player) player = engine().find_with_tag("Player");
     if (player && !targetingcamera) targetingcamera = player->find_child("Camera");
-    if (player && !playercontroller)
-        playercontroller = player->get_component<Stratoform::AeroplaneController>();
+    fetch_player_parts();
 
     const std::uint64_t frame = Time::frame_count();
     if (mode == 1 || mode == 2) {
@@ -264,13 +335,16 @@ void GAME_MANAGER::onUpdate() {
             timer->set_text(fmt::format("time {:02d}:{:02d}", minutes, seconds));
         }
     }
+    if (frame % 5 == 0 && controllerwp) refresh_weaponsmasks();
+    powercalculator();
     if (frame % 20 != 0) return;
+    healthcalculator();
     NetUpdate();
     if (mode == 1 || mode == 2) {
         if (scoreteam) scoreteam->set_text(std::to_string(teamkill));
         if (scoreenemy) scoreenemy->set_text(std::to_string(enemykill));
-    } else if (mode == 0 && wavemanager && wavemanager->isbattleship && player &&
-               Centerofbattle && boxcollider) {
+    } else if (mode == 0 && wavemanager && wavemanager->isbattleship && player && Centerofbattle &&
+               boxcollider) {
         bool inside = boxcollider->bounds().contains(player->transform().position());
         bool panel_shown = outofrangepanel && outofrangepanel->active_self();
         if (inside && panel_shown) {
@@ -290,7 +364,8 @@ void GAME_MANAGER::NetUpdate() {
     if (status == runtime::ConnectivityStatus::NoDNSConnection ||
         status == runtime::ConnectivityStatus::WalledGarden) {
         if (checkedinternet) {
-            if (Time::time() - time1 > 5.0 && !internetfailure_running_) start_routine("InternetFailure");
+            if (Time::time() - time1 > 5.0 && !internetfailure_running_)
+                start_routine("InternetFailure");
             return;
         }
         checkedinternet = true;
@@ -473,7 +548,111 @@ void GAME_MANAGER::respawnfriend() {
     }
 }
 
-/* COCKPIT */
+/* COCKPIT: WEAPONS */
+
+void GAME_MANAGER::shootminigun() {
+    if (controllerwp) controllerwp->CurrentWeapon = 0;
+    invoke_repeating("shootinginvoke", 0.2, 0.1);
+}
+
+void GAME_MANAGER::shootinginvoke() {
+    if (controllerwp) controllerwp->LaunchWeapon();
+}
+
+void GAME_MANAGER::stopshooting() {
+    cancel_invoke("shootinginvoke");
+}
+
+void GAME_MANAGER::shootrocket() {
+    if (!controllerwp) return;
+    controllerwp->CurrentWeapon = 1;
+    controllerwp->LaunchWeapon();
+}
+
+void GAME_MANAGER::shootnapalm() {
+    if (!controllerwp) return;
+    controllerwp->CurrentWeapon = wavemanager && wavemanager->isbattleship ? 3 : 2;
+    controllerwp->LaunchWeapon();
+}
+
+void GAME_MANAGER::flares() {
+    if (controllerwp) controllerwp->CurrentWeapon = 4;
+    start_routine("flare");
+}
+
+Routine GAME_MANAGER::flare() {
+    // Each release fires whatever slot is current by then: a rocket press
+    // during the flares turns the remaining releases into rockets.
+    for (int i = 0; i < 12; ++i) {
+        co_await runtime::wait_seconds(0.3);
+        if (controllerwp) controllerwp->LaunchWeapon();
+    }
+}
+
+void GAME_MANAGER::refresh_weaponsmasks() {
+    CurrentWeapon = controllerwp->CurrentWeapon;
+    fakeCurrentWeapon = std::min(CurrentWeapon, 2);
+    if (CurrentWeapon < 0 || CurrentWeapon >= static_cast<int>(controllerwp->WeaponLists.size()))
+        return;
+    Armament::WeaponLauncher* launcher =
+        controllerwp->WeaponLists[static_cast<std::size_t>(CurrentWeapon)].get();
+    const auto shown_index = static_cast<std::size_t>(fakeCurrentWeapon);
+    if (!launcher || shown_index >= weaponsmasks.size() || !weaponsmasks[shown_index]) return;
+    GameObject& mask_shown = *weaponsmasks[shown_index];
+    if (launcher->Reloading && !mask_shown.active_self()) {
+        for (std::size_t i = 1; i < weaponsmasks.size(); ++i) show(weaponsmasks[i], false);
+        mask_shown.set_active(true);
+    } else if (!launcher->Reloading && mask_shown.active_self()) {
+        mask_shown.set_active(false);
+    }
+}
+
+/* COCKPIT: POWER, SPEED, HEALTH */
+
+void GAME_MANAGER::powercalculator() {
+    // The bar shows the value before this frame's change.
+    if (powerbar && startpower > 0.0f) powerbar->set_fill_amount(actualpower / startpower);
+    if (actualpower <= 20.0f) simplespeedactivate();
+    if (actualpower > startpower) actualpower = startpower;
+    actualpower -= reducepower * Time::delta_time();
+}
+
+void GAME_MANAGER::healthcalculator() {
+    if (!player) return;
+    if (!damagehp) damagehp = part_of<Armament::DamageManager>(*player);
+    if (healthbar && damagehp && starthealth > 0.0f)
+        healthbar->set_fill_amount(static_cast<float>(damagehp->HP) / starthealth);
+}
+
+void GAME_MANAGER::speedup() {
+    if (playercontroller) speedparticle = playercontroller->speedparticles;
+    if (actualpower < 20.0f) return;
+    show(speedparticle, true);
+    if (playercontroller) playercontroller->m_MaxEnginePower += 70.0f;
+    reducepower = 10.0f;
+}
+
+void GAME_MANAGER::slowdown() {
+    if (playercontroller) playercontroller->m_MaxEnginePower = 0.0f;
+    reducepower = -5.0f;
+}
+
+void GAME_MANAGER::simplespeedactivate() {
+    show(speedparticle, false);
+    if (playercontroller) playercontroller->m_MaxEnginePower = 40.0f;
+    reducepower = -5.0f;
+}
+
+void GAME_MANAGER::rotation() {
+    if (actualpower < 50.0f) return;
+    actualpower -= 40.0f;
+    if (rotatingscript) rotatingscript->rotation();
+    // The turn ends in the cruise setting, with the speed effect refreshed.
+    speedup();
+    simplespeedactivate();
+}
+
+/* COCKPIT: CONTROLS AND VOLUMES */
 
 void GAME_MANAGER::updateui() {
     show(killpopup, false);
@@ -509,9 +688,88 @@ void GAME_MANAGER::ActivateGyroscope() {
     show_entry(mask, 3, true);
 }
 
+void GAME_MANAGER::analogfix() {
+    if (controlchoice != "tilted") return;
+    // Hidden and shown again, the on-screen stick starts afresh.
+    show(tiltedcontroll, false);
+    show(tiltedcontroll, true);
+}
+
+void GAME_MANAGER::invert() {
+    if (!m_Toggle) return;
+    if (m_Toggle->isOn) {
+        Stored::set(keys::invert, "true");
+    } else {
+        Stored::remove(keys::invert);
+    }
+    if (!tiltedcontroll) return;
+    if (GameObject* stick = tiltedcontroll->find_child("Joystick/joystick")) {
+        if (auto* joystick = stick->get_component<runtime::Joystick>()) joystick->RefreshInvert();
+    }
+}
+
+void GAME_MANAGER::BalanceAccele() {
+    if (tiltInput) tiltInput->centreAngleOffset = runtime::Input::acceleration().z;
+}
+
+// The sound manager applies each volume to its sources; until a battle scene
+// carries one, the choice is kept for the next scene that reads it.
+void GAME_MANAGER::MusicLevel() {
+    if (MusicSlider) Stored::set(keys::MusicVolume, MusicSlider->value);
+}
+
+void GAME_MANAGER::UiLevel() {
+    if (UiSlider) Stored::set(keys::UiVolume, UiSlider->value);
+}
+
+void GAME_MANAGER::GamePlayLevel() {
+    if (GamePlaySlider) Stored::set(keys::GameplayVolume, GamePlaySlider->value);
+}
+
+/* COCKPIT: FLASHES AND SOUNDS */
+
+void GAME_MANAGER::damageeffect() {
+    start_routine("damageeffectcoro");
+}
+
+Routine GAME_MANAGER::damageeffectcoro() {
+    show(damage, true);
+    co_await runtime::wait_seconds(0.5);
+    show_entry(damagechilds, 0, true);
+    co_await runtime::wait_seconds(0.5);
+    show_entry(damagechilds, 1, true);
+    co_await runtime::wait_seconds(1.0);
+    show_entry(damagechilds, 2, true);
+    co_await runtime::wait_seconds(1.0);
+    for (const auto& c : damagechilds) show(c, false);
+    co_await runtime::wait_seconds(0.5);
+    show(damage, false);
+}
+
+void GAME_MANAGER::KillEffectStart() {
+    start_routine("killeffectcoro");
+}
+
+Routine GAME_MANAGER::killeffectcoro() {
+    show(killeffect, true);
+    co_await runtime::wait_seconds(1.0);
+    show(killeffect, false);
+}
+
 void GAME_MANAGER::playaudio(int audiochoice) {
     if (!source || audiochoice < 0 || audiochoice >= static_cast<int>(soundeffects.size())) return;
     source->play_one_shot(soundeffects[static_cast<std::size_t>(audiochoice)], 1.0f);
+}
+
+/* SCORE */
+
+void GAME_MANAGER::Addkilled() {
+    teamkill += 1;
+    KillEffectStart();
+}
+
+void GAME_MANAGER::Adddead() {
+    enemykill += 1;
 }
 
 }  // namespace MAINCONTROLLER

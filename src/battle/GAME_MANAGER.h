@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/Rotateneg.h"
 #include "battle/stateui.h"
 #include "flight/AeroplaneController.h"
 #include "runtime/Component.h"
@@ -19,6 +20,8 @@
 #include "runtime/ui/Sprite.h"
 #include "runtime/ui/Text.h"
 #include "runtime/ui/Toggle.h"
+#include "weapons/DamageManager.h"
+#include "weapons/WeaponController.h"
 
 namespace runtime {
 class ConnectivityChecker;
@@ -33,18 +36,22 @@ class wave_manager;
 // The spine of a battle scene, on the object "GameManager": keeps one map,
 // spawns the player's jet, switches on the mode manager of the stored
 // "mode", runs the per-frame loop, switches views, pauses, ends the battle
-// and leaves it. The cockpit controls and the results screen join this class
-// with the weapons, damage and results.
+// and leaves it. Its cockpit half drives the weapon buttons and their reload
+// masks, the power bar that pays for speed and the turn-around, the health
+// bar, the control schemes, the volume sliders and the hit and kill flashes.
 class GAME_MANAGER : public runtime::Component {
-public:
+  public:
     enum class SceneState { paused = 0, play = 1 };
     enum class camerastates { main = 0, player = 1 };
 
     // The most recently created battle manager.
     static runtime::Ref<GAME_MANAGER> instance;
 
+    runtime::Ref<Armament::WeaponController> controllerwp;
+    runtime::Ref<Rotateneg> rotatingscript;
     runtime::Ref<runtime::TiltInput> tiltInput;
     runtime::Ref<Stratoform::AeroplaneController> playercontroller;
+    runtime::Ref<Armament::DamageManager> damagehp;
     runtime::Ref<runtime::GameObject> speedparticle;
     runtime::Ref<wave_manager> wavemanager;
     runtime::Ref<onevsone_manager> onevsonemanager;
@@ -152,11 +159,45 @@ public:
     void Fade(bool fadeAway);
     runtime::Routine FadeImage(bool fadeAway);
 
-    /* COCKPIT (the part the battle start needs) */
+    /* COCKPIT: WEAPONS */
+    void shootminigun();
+    void shootinginvoke();
+    // The cannon button's release: ends the repeated cannon shots.
+    void stopshooting();
+    void shootrocket();
+    void shootnapalm();
+    void flares();
+    runtime::Routine flare();
+
+    /* COCKPIT: POWER, SPEED, HEALTH */
+    void powercalculator();
+    void healthcalculator();
+    void speedup();
+    void slowdown();
+    void simplespeedactivate();
+    void rotation();
+
+    /* COCKPIT: CONTROLS AND VOLUMES */
     void updateui();
     void ActivateTiltedControl();
     void ActivateGyroscope();
+    void analogfix();
+    void invert();
+    void BalanceAccele();
+    void MusicLevel();
+    void UiLevel();
+    void GamePlayLevel();
+
+    /* COCKPIT: FLASHES AND SOUNDS */
+    void damageeffect();
+    runtime::Routine damageeffectcoro();
+    void KillEffectStart();
+    runtime::Routine killeffectcoro();
     void playaudio(int audiochoice);
+
+    /* SCORE */
+    void Addkilled();
+    void Adddead();
 
     // True once gameover() has started the results; later requests only
     // repeat the camera, HUD and jet steps.
@@ -166,11 +207,16 @@ public:
     // (tests), in which case the watch is skipped.
     static runtime::ConnectivityChecker* checker();
 
-private:
+  private:
     static void show(const runtime::Ref<runtime::GameObject>& o, bool shown);
     static void show_entry(const std::vector<runtime::Ref<runtime::GameObject>>& list,
                            std::size_t index, bool shown);
     void set_view_camera(const runtime::Ref<runtime::GameObject>& camera, bool enabled);
+    // The jet's references that a respawn replaces.
+    void fetch_player_parts();
+    void refresh_weaponsmasks();
+    // 100 plus 10 per step of the reactor fitted to the player's aircraft.
+    static float reactor_power();
     bool gameoverstarted_ = false;
     bool outofrange_running_ = false;
     bool internetfailure_running_ = false;

@@ -1,11 +1,17 @@
 #include "flight/RadarTypes.h"
 
+#include "flight/DemoScript.h"
+#include "flight/TargetRadar.h"
+#include "flight/otherenemyradar.h"
 #include "runtime/Registry.h"
 
 namespace Stratoform {
 
 void register_radar_types() {
-    [[maybe_unused]] auto& r = runtime::Registry::global();
+    auto& r = runtime::Registry::global();
+    r.add<TargetRadar>("Stratoform::TargetRadar");
+    r.add<otherenemyradar>("Stratoform::otherenemyradar");
+    r.add<DemoScript>("Stratoform::DemoScript");
 }
 
 }  // namespace Stratoform
