@@ -124,8 +124,9 @@ void WindowSystem::on_gui_begin(runtime::Engine&) {
 
 void WindowSystem::on_gui_end(runtime::Engine& engine) {
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
-    ui_->draw(engine, list, height_, engine.time_state().unscaled_time);
+    // Markers belong to the world view: panels drawn over it hide them.
     markers_.draw(engine, list, *ui_, scene_->textures());
+    ui_->draw(engine, list, height_, engine.time_state().unscaled_time);
     gui_->draw(engine, *ImGui::GetForegroundDrawList());
     overlay_.draw(engine, window_.renderer_name(), draw_summary(), audio_->voices());
     target_.bind();

@@ -31,11 +31,33 @@ void Slider::set_value(float v) {
     v = clamped(v);
     if (v == value) return;
     value = v;
+    update_visuals();
     onValueChanged.invoke(value);
 }
 
 void Slider::set_value_without_notify(float v) {
     value = clamped(v);
+    update_visuals();
+}
+
+void Slider::update_visuals() {
+    // The fill spans the track up to the value; the handle sits on it.
+    const float n = normalized_value();
+    const bool horizontal =
+        direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    const bool reversed =
+        direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    const int axis = horizontal ? 0 : 1;
+    auto set = [](Vector2& v, int i, float x) { (i == 0 ? v.x : v.y) = x; };
+    if (fillRect) {
+        set(fillRect->anchorMin, axis, reversed ? 1.0f - n : 0.0f);
+        set(fillRect->anchorMax, axis, reversed ? 1.0f : n);
+    }
+    if (handleRect) {
+        const float at = reversed ? 1.0f - n : n;
+        set(handleRect->anchorMin, axis, at);
+        set(handleRect->anchorMax, axis, at);
+    }
 }
 
 float Slider::normalized_value() const {
@@ -81,6 +103,7 @@ void Slider::on_drag(const PointerEvent& e) {
 
 void Slider::onEnable() {
     value = clamped(value);
+    update_visuals();
 }
 
 }  // namespace runtime

@@ -38,6 +38,7 @@ class Slider : public Selectable {
     void onEnable() override;
 
   private:
+    void update_visuals();
     float clamped(float v) const;
     void follow_pointer(const Vector2& screen_point);
 };

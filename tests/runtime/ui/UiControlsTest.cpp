@@ -63,6 +63,28 @@ TEST_F(UiControlsTest, SliderHandlersFireOncePerChange) {
     EXPECT_FLOAT_EQ(slider.normalized_value(), 0.3f);
 }
 
+TEST_F(UiControlsTest, SliderFillAndHandleFollowTheValue) {
+    start_scene(canvas(
+        element("Volume", 100, 100, 200, 20, R"({"type": "UI::Slider", "fields": {
+        "value": 0.25, "fillRect": "@/Canvas/Volume/Fill#UI::RectTransform",
+        "handleRect": "@/Canvas/Volume/Handle#UI::RectTransform"}})",
+                element("Fill", 0, 0, 10, 10, "") + "," + element("Handle", 0, 0, 10, 10, ""))));
+    auto& slider = get<Slider>("/Canvas/Volume");
+    auto& fill = get<RectTransform>("/Canvas/Volume/Fill");
+    auto& handle = get<RectTransform>("/Canvas/Volume/Handle");
+    EXPECT_FLOAT_EQ(fill.anchorMin.x, 0.0f);
+    EXPECT_FLOAT_EQ(fill.anchorMax.x, 0.25f);
+    EXPECT_FLOAT_EQ(handle.anchorMin.x, 0.25f);
+    slider.set_value(0.8f);
+    EXPECT_FLOAT_EQ(fill.anchorMax.x, 0.8f);
+    EXPECT_FLOAT_EQ(handle.anchorMax.x, 0.8f);
+    slider.direction = Slider::Direction::TopToBottom;
+    slider.set_value_without_notify(0.1f);
+    EXPECT_FLOAT_EQ(fill.anchorMin.y, 0.9f);
+    EXPECT_FLOAT_EQ(fill.anchorMax.y, 1.0f);
+    EXPECT_FLOAT_EQ(handle.anchorMin.y, 0.9f);
+}
+
 TEST_F(UiControlsTest, ToggleHandlersFireOncePerChangeAndGroupsKeepOneOn) {
     start_scene(canvas(
         R"({"name": "Levels", "components": [{"type": "UI::ToggleGroup"}]},)" +
