@@ -59,6 +59,12 @@ class FlightSystem : public Armament::DamageManager {
     void SpeedUp(float delta);
     void SpeedUp();
     void Landing();
+
+  private:
+    // VelocitySpeed as a fraction of full flying speed (twice SpeedTakeoff), in [0, 1].
+    float flySpeedFraction() const;
+    // The auto-pilot's pursuit of PositionTarget for one physics step.
+    void steerTowardTarget(float dt);
 };
 
 }  // namespace Stratoform

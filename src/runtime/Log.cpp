@@ -1,5 +1,8 @@
 #include "runtime/Log.h"
 
+#include <atomic>
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -24,6 +27,7 @@ LogState& state() {
 
 const char* to_string(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
@@ -31,6 +35,21 @@ const char* to_string(LogLevel level) {
     return "info";
 }
 
+namespace {
+std::atomic<bool>& debug_flag() {
+    static std::atomic<bool> flag{[] {
+        const char* v = std::getenv("SKYDUEL_DEBUG_LOG");
+        return v && std::string_view(v) == "1";
+    }()};
+    return flag;
+}
+}  // namespace
+
+void Log::debug(std::string_view line) {
+    if (debug_flag().load(std::memory_order_relaxed)) write(LogLevel::Debug, line);
+}
+void Log::set_debug(bool on) { debug_flag().store(on); }
+bool Log::debug_enabled() { return debug_flag().load(); }
 void Log::info(std::string_view line) { write(LogLevel::Info, line); }
 void Log::warning(std::string_view line) { write(LogLevel::Warning, line); }
 void Log::error(std::string_view line) { write(LogLevel::Error, line); }

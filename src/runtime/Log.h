@@ -8,7 +8,7 @@
 
 namespace runtime {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Debug, Info, Warning, Error };
 
 // The process's log: plain lines handed to every sink. Thread-safe; sinks are
 // called on the thread that logged, under the log's lock, so a sink must not
@@ -18,6 +18,11 @@ public:
     using Sink = std::function<void(LogLevel, std::string_view line)>;
     using SinkId = std::uint64_t;
 
+    // Developer tracing; dropped unless debug lines are switched on
+    // (set_debug, or SKYDUEL_DEBUG_LOG=1 in the environment).
+    static void debug(std::string_view line);
+    static void set_debug(bool on);
+    static bool debug_enabled();
     static void info(std::string_view line);
     static void warning(std::string_view line);
     static void error(std::string_view line);

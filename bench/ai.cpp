@@ -1,0 +1,154 @@
+// Cost of the computer pilots' per-frame decisions: 40 pilots over a
+// height-field terrain, each looking up its target tags and casting its five
+// obstacle probes (half of them skim the hills, so their probes meet the
+// ground), and of a whole frame with their flight models and the physics step.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flight/AIController.h"
+#include "flight/FlightSystem.h"
+#include "game/GameTypes.h"
+#include "runtime/Engine.h"
+#include "runtime/GameObject.h"
+#include "runtime/Random.h"
+#include "runtime/physics/BoxCollider.h"
+#include "runtime/physics/Rigidbody.h"
+#include "runtime/physics/TerrainCollider.h"
+
+namespace {
+
+using namespace runtime;
+
+constexpr int kPilots = 40;
+constexpr float kArea = 4000.0f;  // the terrain is kArea x kArea metres
+constexpr int kSamples = 129;     // per side
+constexpr float kFrame = 1.0f / 60.0f;
+
+// An empty one-scene asset folder for the engine.
+class ScratchAssets {
+  public:
+    ScratchAssets() {
+        char pattern[] = "/tmp/skyduel-bench-XXXXXX";
+        root_ = mkdtemp(pattern);
+        std::filesystem::create_directories(root_ / "scenes");
+        std::filesystem::create_directories(root_ / "resources");
+        std::ofstream(root_ / "scenes" / "scenes.json") << R"({"scenes": ["Bench"]})";
+        std::ofstream(root_ / "scenes" / "Bench.json") << R"({"objects": []})";
+    }
+    ~ScratchAssets() { std::filesystem::remove_all(root_); }
+    const std::filesystem::path& root() const { return root_; }
+
+  private:
+    std::filesystem::path root_;
+};
+
+struct Dogfight {
+    ScratchAssets assets;
+    std::unique_ptr<Engine> engine;
+    std::vector<Stratoform::AIController*> pilots;
+    std::vector<Vector3> start;
+
+    Dogfight() {
+        game::register_game_types();
+        Random::init_state(1);
+        EngineOptions options;
+        options.asset_dir = assets.root();
+        engine = std::make_unique<Engine>(options);
+        engine->load_scene_now("Bench");
+
+        // Rolling hills up to 120 m.
+        GameObject& ground = engine->create_object("Ground");
+        ground.set_tag("Scene");
+        ground.set_active(false);
+        ground.transform().set_position(Vector3(-0.5f * kArea, 0, -0.5f * kArea));
+        auto* terrain = ground.add_component<TerrainCollider>();
+        terrain->columns = kSamples;
+        terrain->size = Vector3(kArea, 120.0f, kArea);
+        for (int z = 0; z < kSamples; ++z)
+            for (int x = 0; x < kSamples; ++x)
+                terrain->heights.push_back(0.5f + 0.25f * std::sin(x * 0.21f) +
+                                           0.25f * std::cos(z * 0.17f));
+        ground.set_active(true);
+
+        // The side they hunt: the player and three wingmen.
+        const char* tags[] = {"Player", "friend", "friend", "friend"};
+        for (int i = 0; i < 4; ++i) {
+            GameObject& o = engine->create_object(std::string("Prey") + std::to_string(i));
+            o.set_tag(tags[i]);
+            o.transform().set_position(Vector3(-600.0f + 400.0f * i, 400.0f, 300.0f));
+        }
+
+        // Every other pilot skims the hills so its probes meet the ground.
+        for (int i = 0; i < kPilots; ++i) {
+            const float x = -1500.0f + 75.0f * i;
+            const float y = (i % 2 == 0) ? 110.0f : 600.0f;
+            const Vector3 at(x, y, -800.0f + 40.0f * (i % 7));
+            GameObject& jet = engine->create_object("Pilot" + std::to_string(i));
+            jet.set_tag("Enemy");
+            jet.transform().set_position_and_rotation(at, Quaternion::euler(15, 0, 0));
+            auto* body = jet.add_component<Rigidbody>();
+            body->useGravity = false;
+            jet.add_component<BoxCollider>()->size = Vector3(10, 2.5f, 14);
+            jet.add_component<Stratoform::FlightSystem>();
+            auto* pilot = jet.add_component<Stratoform::AIController>();
+            pilot->TargetTag = {"Player", "friend"};
+            pilot->FlyDistance = 100000.0f;
+            pilots.push_back(pilot);
+            start.push_back(at);
+        }
+        engine->step(0.0f);  // first-run hooks
+        engine->step(kFrame);
+    }
+
+    void restart() {
+        for (std::size_t i = 0; i < pilots.size(); ++i) {
+            GameObject& o = pilots[i]->game_object();
+            o.transform().set_position_and_rotation(start[i], Quaternion::euler(15, 0, 0));
+        }
+    }
+};
+
+// The decision step alone, for all pilots: what one frame of AI costs.
+void BM_PilotDecisions(benchmark::State& state) {
+    Dogfight fight;
+    for (auto _ : state) {
+        for (Stratoform::AIController* p : fight.pilots) p->onUpdate();
+    }
+    state.SetItemsProcessed(state.iterations() * kPilots);
+    state.counters["pilots"] = kPilots;
+    // How many of them found the ground ahead.
+    int avoiding = 0;
+    for (Stratoform::AIController* p : fight.pilots)
+        if (p->avoidDirection() != Vector3::zero()) ++avoiding;
+    state.counters["avoiding"] = avoiding;
+}
+BENCHMARK(BM_PilotDecisions)->Unit(benchmark::kMicrosecond);
+
+// A whole frame: decisions, flight models and the physics step (one or two
+// steps of 0.02 s per 1/60 s frame). Pilots are put back every 5 s of play.
+void BM_BattleFrame(benchmark::State& state) {
+    Dogfight fight;
+    int frames = 0;
+    for (auto _ : state) {
+        fight.engine->step(kFrame);
+        if (++frames % 300 == 0) {
+            state.PauseTiming();
+            fight.restart();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["pilots"] = kPilots;
+}
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
