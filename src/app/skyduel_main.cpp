@@ -1,4 +1,5 @@
-// skyduel: the game. `--headless` runs it without a window at a fixed step.
+// skyduel: the game. `--headless` runs it without a window at a fixed step;
+// `--bot` and `--invulnerable` add the pilot bot and test-run invulnerability.
 
 #include <filesystem>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
+#include "game/bot/BotHeadlessRun.h"
 #include "runtime/HeadlessRun.h"
 #include "runtime/services/DataFolder.h"
 #include "runtime/services/OnlineServices.h"
@@ -19,17 +21,24 @@
 
 namespace {
 
-int play(const std::vector<std::string>& args, bool headless) {
+int play(std::vector<std::string> args, bool headless) {
+    const game::BotOptions bot = game::take_bot_options(args);
     if (headless) {
         std::string error;
         auto options = runtime::parse_headless_options(args, error);
         if (!options) {
-            std::cerr << "skyduel: " << error << "\n" << runtime::headless_usage();
+            std::cerr << "skyduel: " << error << "\n"
+                      << runtime::headless_usage() << game::bot_usage();
             return 2;
         }
+        if (bot.any()) return game::run_headless_with_bot(*options, bot);
         return runtime::run_headless(*options);
     }
 #if SKYDUEL_HAS_WINDOW
+    if (bot.any()) {
+        std::cerr << "skyduel: --bot and --invulnerable need --headless\n";
+        return 2;
+    }
     std::string error;
     auto window = render::parse_window_options(args, error);
     if (!window) {
@@ -39,6 +48,8 @@ int play(const std::vector<std::string>& args, bool headless) {
     return render::run_window(*window);
 #else
     std::cerr << "skyduel: no window in this build; running headless\n";
+    if (bot.bot) args.push_back("--bot");
+    if (bot.invulnerable) args.push_back("--invulnerable");
     return play(args, true);
 #endif
 }
@@ -50,7 +61,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     for (const auto& a : args) {
         if (a == "--help" || a == "-h") {
-            std::cout << runtime::headless_usage();
+            std::cout << runtime::headless_usage() << game::bot_usage();
 #if SKYDUEL_HAS_WINDOW
             std::cout << render::window_usage();
 #endif

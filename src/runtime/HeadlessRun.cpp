@@ -193,6 +193,15 @@ int run_headless(const HeadlessOptions& options) {
             script.load_file(options.script);
             engine.add_system(&script);
         }
+        for (EngineSystem* system : options.systems) engine.add_system(system);
+        struct SystemsGuard {
+            Engine& engine;
+            const std::vector<EngineSystem*>& systems;
+            ~SystemsGuard() {
+                for (auto it = systems.rbegin(); it != systems.rend(); ++it)
+                    engine.remove_system(*it);
+            }
+        } systems_guard{engine, options.systems};
 
         std::string scene = options.scene;
         if (scene.empty()) {
@@ -202,10 +211,12 @@ int run_headless(const HeadlessOptions& options) {
             }
             scene = engine.build_list().front();
         }
-        engine.emit("start", {{"scene", scene},
-                              {"seed", options.seed},
-                              {"step", std::round(options.step * 1e6) / 1e6},
-                              {"seconds", options.seconds}});
+        event_json start = {{"scene", scene},
+                            {"seed", options.seed},
+                            {"step", std::round(options.step * 1e6) / 1e6},
+                            {"seconds", options.seconds}};
+        for (const auto& [key, value] : options.start_fields.items()) start[key] = value;
+        engine.emit("start", std::move(start));
         engine.load_scene_now(scene);
         engine.run_for(options.seconds, options.step);
         engine.emit("end", {{"frames", engine.time_state().frame_count},

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace runtime {
+
+class EngineSystem;
 
 // The options every way of playing takes (headless or in the window).
 struct GameOptions {
@@ -24,6 +27,10 @@ OptionRead read_game_option(const std::vector<std::string>& args, std::size_t& i
 
 // What `skyduel --headless` was asked to do.
 struct HeadlessOptions : GameOptions {
+    // Systems the program adds to every frame after the script (not owned;
+    // they must outlive the run), and fields the "start" event also carries.
+    std::vector<EngineSystem*> systems;
+    nlohmann::ordered_json start_fields = nlohmann::ordered_json::object();
     std::string events;  // empty: standard output
     double seconds = 10.0;
     float step = 1.0f / 60.0f;

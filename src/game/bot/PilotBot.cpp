@@ -1,0 +1,165 @@
+#include "game/bot/PilotBot.h"
+
+#include <cmath>
+
+#include "battle/GAME_MANAGER.h"
+#include "runtime/Engine.h"
+#include "runtime/GameObject.h"
+#include "runtime/input/InputState.h"
+#include "runtime/math/Mathf.h"
+#include "runtime/physics/Physics.h"
+#include "runtime/physics/RaycastHit.h"
+#include "runtime/physics/Rigidbody.h"
+#include "weapons/WeaponController.h"
+
+namespace game {
+
+using runtime::GameObject;
+using runtime::Vector3;
+namespace mathf = runtime::mathf;
+
+namespace {
+
+bool is_ground(const GameObject* o) {
+    for (; o; o = o->transform().parent() ? &o->transform().parent()->game_object() : nullptr) {
+        if (o->compare_tag("Scene") || o->compare_tag("Airport")) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void PilotBot::on_frame_begin(runtime::Engine& engine) {
+    if (!engine.has_active_scene()) return;
+    const double now = engine.time_state().time;
+    auto* manager = MAINCONTROLLER::GAME_MANAGER::instance.get();
+    if (manager && manager->gameover_started() && settings_.quit_after_gameover >= 0.0) {
+        if (gameover_at_ < 0.0) gameover_at_ = now;
+        if (now - gameover_at_ >= settings_.quit_after_gameover) engine.request_quit();
+    }
+    GameObject* jet = engine.find_with_tag("Player");
+    if (!jet) {
+        trigger_ = false;  // a new jet starts with the trigger released
+        return;
+    }
+    fly(engine, *jet);
+}
+
+GameObject* PilotBot::nearest_enemy(runtime::Engine& engine, const Vector3& from) {
+    engine.find_all_with_tag("Enemy", enemies_);
+    GameObject* best = nullptr;
+    float best_d2 = 0.0f;
+    for (GameObject* e : enemies_) {
+        float d2 = (e->transform().position() - from).sqr_magnitude();
+        if (!best || d2 < best_d2) {
+            best = e;
+            best_d2 = d2;
+        }
+    }
+    return best;
+}
+
+float PilotBot::ground_along(const Vector3& from, const Vector3& direction, float reach) {
+    runtime::Physics::raycast_all(from, direction, hits_, reach, true);
+    for (const auto& hit : hits_) {
+        if (is_ground(hit.game_object())) return hit.distance;
+    }
+    return -1.0f;
+}
+
+void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
+    const runtime::Transform& t = jet.transform();
+    const Vector3 position = t.position();
+    const Vector3 forward = t.forward();
+    Vector3 velocity = forward * 100.0f;
+    if (auto* body = jet.get_component<runtime::Rigidbody>()) {
+        if (body->velocity().sqr_magnitude() > 1.0f) velocity = body->velocity();
+    }
+    const float speed = velocity.magnitude();
+
+    // Terrain: how high above the ground, and whether the flight path or a
+    // slightly lower one meets it within a few seconds.
+    float below = ground_along(position, Vector3::down(), 5000.0f);
+    const float clearance = below < 0.0f ? position.y : below;
+    const float reach = std::max(300.0f, speed * settings_.look_ahead_seconds);
+    const Vector3 path = velocity.normalized();
+    const Vector3 lower = (path + Vector3::down() * 0.25f).normalized();
+    const bool ground_ahead = ground_along(position, path, reach) >= 0.0f ||
+                              ground_along(position, lower, reach * 0.6f) >= 0.0f;
+    pulling_up_ = clearance < settings_.min_clearance || ground_ahead;
+
+    GameObject* enemy = nearest_enemy(engine, position);
+    Vector3 aim;
+    if (enemy) {
+        // Lead the target by the time a shell needs to get there.
+        aim = enemy->transform().position();
+        if (auto* body = enemy->get_component<runtime::Rigidbody>()) {
+            const float flight = (aim - position).magnitude() / (settings_.shot_speed + speed);
+            aim = aim + body->velocity() * flight;
+        }
+    } else if (GameObject* centre = engine.find("Kit SCENE/CenterOfBattle")) {
+        aim = centre->transform().position();
+        aim.y = std::max(aim.y, position.y - clearance + settings_.cruise_clearance + 100.0f);
+    } else {
+        aim = position + Vector3(forward.x, 0.0f, forward.z) * 1000.0f;
+    }
+    Vector3 to_aim = aim - position;
+    const float distance = to_aim.magnitude();
+    Vector3 wanted = to_aim.normalized();
+    const bool on_target =
+        enemy && distance < settings_.fire_range &&
+        Vector3::dot(forward, wanted) > std::cos(settings_.fire_cone_degrees * mathf::DEG2RAD);
+
+    // Near the ground the bot never noses down toward a target below it.
+    if (clearance < settings_.cruise_clearance && wanted.y < 0.0f) wanted.y = 0.0f;
+    wanted.y = mathf::clamp(wanted.y, -0.5f, 0.7f);
+    wanted = wanted.normalized();
+
+    float horizontal = 0.0f, vertical = 0.0f;
+    if (pulling_up_) {
+        vertical = -0.6f;  // wings level, nose up
+    } else {
+        const Vector3 local = t.inverse_transform_direction(wanted);
+        const float off_heading = std::atan2(local.x, local.z);  // radians, right positive
+        const float bank =
+            mathf::clamp(off_heading * 2.0f, -1.0f, 1.0f) * settings_.max_bank_degrees;
+        horizontal = bank / settings_.stick_degrees;
+        const float pitch = std::asin(mathf::clamp(wanted.y, -1.0f, 1.0f)) * mathf::RAD2DEG;
+        vertical = mathf::clamp(-pitch / settings_.stick_degrees, -1.0f, 1.0f);
+    }
+    set_stick(engine, horizontal, vertical);
+    hold_trigger(engine, jet, on_target && !pulling_up_);
+}
+
+void PilotBot::set_stick(runtime::Engine& engine, float horizontal, float vertical) {
+    if (stick_sent_ && std::abs(horizontal - horizontal_) < 1e-3f &&
+        std::abs(vertical - vertical_) < 1e-3f)
+        return;
+    auto& input = engine.service<runtime::InputState>();
+    input.set_device_axis("Horizontal", horizontal);
+    input.set_device_axis("Vertical", vertical);
+    horizontal_ = horizontal;
+    vertical_ = vertical;
+    stick_sent_ = true;
+}
+
+void PilotBot::hold_trigger(runtime::Engine& engine, GameObject& jet, bool held) {
+    auto* manager = MAINCONTROLLER::GAME_MANAGER::instance.get();
+    const bool button = manager && manager->type().has_operation("shootminigun");
+    if (button) {
+        // The cockpit's cannon button: pressing starts the repeated shots,
+        // releasing cancels them.
+        if (held && !trigger_) manager->call("shootminigun");
+        if (!held && trigger_) manager->cancel_invoke("shootinginvoke");
+    } else if (held) {
+        const double now = engine.time_state().time;
+        if (now >= next_shot_) {
+            if (auto* weapons = jet.get_component<Armament::WeaponController>())
+                weapons->LaunchWeapon(0);
+            next_shot_ = now + 0.1;
+        }
+    }
+    trigger_ = held;
+}
+
+}  // namespace game
