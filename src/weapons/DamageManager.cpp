@@ -5,6 +5,8 @@
 #include "runtime/GameObject.h"
 #include "runtime/Transform.h"
 #include "runtime/physics/Rigidbody.h"
+#include "weapons/ObjectPool.h"
+#include "weapons/WeaponSystem.h"
 
 namespace Armament {
 
@@ -19,7 +21,9 @@ void DamageManager::describe(runtime::TypeBuilder<DamageManager>& t) {
     t.operation("Dead", &DamageManager::Dead);
 }
 
-void DamageManager::onCreate() {}
+void DamageManager::onCreate() {
+    if (!objPool) objPool = get_component<ObjectPool>();
+}
 
 void DamageManager::ApplyDamage(int damage) {
     // A holder that has died reacts to nothing more: later hits of the same
@@ -40,7 +44,7 @@ void DamageManager::Dead() {
     runtime::Engine& e = engine();
     if (Effect) {
         runtime::GameObject* effect =
-            e.instantiate(*Effect, transform().position(), transform().rotation());
+            WeaponSystem::Spawn(Effect, transform().position(), transform().rotation());
         auto* from = get_component<runtime::Rigidbody>();
         auto* to = effect ? effect->get_component<runtime::Rigidbody>() : nullptr;
         if (from && to) to->add_force(from->velocity(), runtime::ForceMode::VelocityChange);
@@ -50,7 +54,12 @@ void DamageManager::Dead() {
            {{"object", self.name()},
             {"tag", self.tag()},
             {"by", LatestHit ? runtime::event_json(LatestHit->name()) : runtime::event_json()}});
-    e.destroy(&self);
+    if (!objPool) objPool = get_component<ObjectPool>();
+    if (ObjectPool* pool = objPool.get()) {
+        pool->Release();
+    } else {
+        e.destroy(&self);
+    }
     self.send_message("OnDead");
 }
 

@@ -81,6 +81,15 @@ class WeaponLauncher : public WeaponBase {
 
     void Shoot();
     void Unlock();
+
+  private:
+    // True for a tagged object in the lock cone and range.
+    bool InLockCone(const runtime::GameObject& object, float& distance) const;
+    void SearchLock(double now);
+    void DrawCentred(const runtime::Resource<runtime::Sprite>& picture,
+                     const runtime::Vector3& screen_point, float screen_height) const;
+
+    std::vector<runtime::GameObject*> found_;  // reused each frame: no allocation per search
 };
 
 }  // namespace Armament

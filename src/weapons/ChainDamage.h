@@ -1,0 +1,27 @@
+#pragma once
+
+#include "runtime/Resources.h"
+#include "runtime/Template.h"
+#include "weapons/DamageBase.h"
+
+namespace Armament {
+
+// Splits into follow-up carriers aimed at nearby targets in front of it.
+class ChainDamage : public DamageBase {
+  public:
+    runtime::Resource<runtime::Template> ChainObject;
+    int NumberChain = 5;
+    int Distance = 100;
+    float Direction = 0.5f;
+    bool actived = false;
+
+    static void describe(runtime::TypeBuilder<ChainDamage>& t);
+
+    void onStart() override;
+    void onEnable() override;
+
+  private:
+    void Chain();
+};
+
+}  // namespace Armament
