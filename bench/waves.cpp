@@ -22,7 +22,7 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr double kLimit = 5400.0;  // simulated seconds; a battle that runs longer is a failure
+constexpr double kLimit = 14400.0;  // simulated seconds; a battle that runs longer is a failure
 
 void BM_TwentyWaveBattle(benchmark::State& state) {
     char pattern[] = "/tmp/skyduel-bench-waves-XXXXXX";

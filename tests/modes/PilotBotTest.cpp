@@ -82,13 +82,13 @@ TEST_F(PilotBotTest, WithNoEnemyItCruisesForTwoMinutesWithoutTouchingTheGround) 
 }
 
 TEST_F(PilotBotTest, TurnsOntoAnEnemyBehindItAndHoldsTheTriggerWhenTheNoseIsOnIt) {
-    engine_->run_for(3.0, kFrame);
+    engine_->run_for(10.0, kFrame);  // well inside the battle area
     GameObject& enemy = engine_->create_object("Target");
     enemy.set_tag("Enemy");
     // Behind and to the right of the jet, at its height.
     Vector3 p = jet_->transform().position();
-    enemy.transform().set_position(p - jet_->transform().forward() * 1500.0f +
-                                   jet_->transform().right() * 600.0f);
+    enemy.transform().set_position(p - jet_->transform().forward() * 800.0f +
+                                   jet_->transform().right() * 400.0f);
     auto off_nose = [&] {
         Vector3 to = (enemy.transform().position() - jet_->transform().position()).normalized();
         return std::acos(std::clamp(Vector3::dot(to, jet_->transform().forward()), -1.0f, 1.0f)) *
@@ -102,7 +102,7 @@ TEST_F(PilotBotTest, TurnsOntoAnEnemyBehindItAndHoldsTheTriggerWhenTheNoseIsOnIt
         fired = bot_.trigger_held();
     }
     EXPECT_TRUE(fired) << "the nose never came onto the target";
-    EXPECT_LT(off_nose(), 6.0f);
+    EXPECT_LT(off_nose(), game::PilotBot::Settings{}.fire_cone_degrees + 1.0f);
 }
 
 TEST_F(PilotBotTest, InvulnerabilityCoversTheJetTaggedPlayer) {

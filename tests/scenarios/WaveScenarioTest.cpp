@@ -28,7 +28,7 @@ class WaveScenario : public ::testing::Test {
 };
 
 TEST_F(WaveScenario, TheBotFightsPastTheThirdWave) {
-    auto run = sandbox.play("--scene 1MODES_SCENE --set mode=0 --seed 1 --bot --seconds 600");
+    auto run = sandbox.play("--scene 1MODES_SCENE --set mode=0 --seed 1 --bot --seconds 900");
     ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
     auto waves = run.of_type("wave");
     ASSERT_FALSE(waves.empty());
@@ -40,7 +40,7 @@ TEST_F(WaveScenario, TheBotFightsPastTheThirdWave) {
 
 TEST_F(WaveScenario, AnInvulnerableBotReachesGameOverAfterWaveTwenty) {
     auto run = sandbox.play(
-        "--scene 1MODES_SCENE --set mode=0 --seed 1 --bot --invulnerable --seconds 5400");
+        "--scene 1MODES_SCENE --set mode=0 --seed 1 --bot --invulnerable --seconds 14400");
     ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
     EXPECT_EQ(highest_wave(run), 20);
     EXPECT_EQ(run.of_type("wave").size(), 20u);

@@ -10,6 +10,7 @@
 #include "runtime/physics/Physics.h"
 #include "runtime/physics/RaycastHit.h"
 #include "runtime/physics/Rigidbody.h"
+#include "runtime/services/MarkerService.h"
 #include "weapons/WeaponController.h"
 
 namespace game {
@@ -89,6 +90,31 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
     pulling_up_ = clearance < settings_.min_clearance || ground_ahead;
 
     GameObject* enemy = nearest_enemy(engine, position);
+    GameObject* centre = engine.find("Kit SCENE/CenterOfBattle");
+    if (enemy && centre) {
+        // A chase that leaves the battle area is broken off: there is no
+        // ground to fight over out there, and the enemies turn back anyway.
+        Vector3 from_centre = position - centre->transform().position();
+        from_centre.y = 0.0f;
+        if (from_centre.magnitude() > settings_.battle_radius) enemy = nullptr;
+    }
+    // A turning fight that goes nowhere is broken off: fly out for a while,
+    // then come back for a pass at the target from the front.
+    const double now = engine.time_state().time;
+    const float dt = engine.time_state().delta_time;
+    if (enemy && now >= extend_until_) {
+        Vector3 to_enemy = (enemy->transform().position() - position).normalized();
+        if (Vector3::dot(forward, to_enemy) < 0.0f) {
+            behind_for_ += dt;
+        } else {
+            behind_for_ = 0.0f;
+        }
+        if (behind_for_ > settings_.circling_seconds) {
+            extend_until_ = now + settings_.extend_seconds;
+            behind_for_ = 0.0f;
+        }
+    }
+    if (now < extend_until_) enemy = nullptr;
     Vector3 aim;
     if (enemy) {
         // Lead the target by the time a shell needs to get there.
@@ -97,7 +123,7 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
             const float flight = (aim - position).magnitude() / (settings_.shot_speed + speed);
             aim = aim + body->velocity() * flight;
         }
-    } else if (GameObject* centre = engine.find("Kit SCENE/CenterOfBattle")) {
+    } else if (centre) {
         aim = centre->transform().position();
         aim.y = std::max(aim.y, position.y - clearance + settings_.cruise_clearance + 100.0f);
     } else {
@@ -115,7 +141,26 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
     wanted.y = mathf::clamp(wanted.y, -0.5f, 0.7f);
     wanted = wanted.normalized();
 
+    // A missile warning on the radar: break hard across its path, as a
+    // pilot would, and drop flares.
+    const GameObject* missile = incoming_missile(engine, position);
     float horizontal = 0.0f, vertical = 0.0f;
+    if (missile && !pulling_up_) {
+        const Vector3 from_missile =
+            t.inverse_transform_direction(position - missile->transform().position());
+        horizontal = from_missile.x >= 0.0f ? 1.0f : -1.0f;
+        vertical = -0.4f;
+        set_stick(engine, horizontal, vertical);
+        if (engine.time_state().time >= next_flares_) {
+            if (auto* manager = MAINCONTROLLER::GAME_MANAGER::instance.get()) {
+                if (trigger_) manager->cancel_invoke("shootinginvoke");
+                trigger_ = false;
+                manager->call("flares");
+            }
+            next_flares_ = engine.time_state().time + 4.0;
+        }
+        return;
+    }
     if (pulling_up_) {
         vertical = -0.6f;  // wings level, nose up
     } else {
@@ -124,11 +169,60 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
         const float bank =
             mathf::clamp(off_heading * 2.0f, -1.0f, 1.0f) * settings_.max_bank_degrees;
         horizontal = bank / settings_.stick_degrees;
-        const float pitch = std::asin(mathf::clamp(wanted.y, -1.0f, 1.0f)) * mathf::RAD2DEG;
+        float pitch = std::asin(mathf::clamp(wanted.y, -1.0f, 1.0f)) * mathf::RAD2DEG;
+        // Banked far round, pulling the stick tightens the turn.
+        const float off = std::abs(off_heading) * mathf::RAD2DEG;
+        if (enemy && off > 15.0f && settings_.turn_pull > 0.0f)
+            pitch = std::max(pitch, std::min(off, 45.0f) * settings_.turn_pull);
         vertical = mathf::clamp(-pitch / settings_.stick_degrees, -1.0f, 1.0f);
     }
     set_stick(engine, horizontal, vertical);
+    set_boost(settings_.boost_distance >= 0.0f && enemy && !pulling_up_ &&
+              distance > settings_.boost_distance);
+    const bool rocket_shot = enemy && !pulling_up_ && distance < settings_.rocket_range &&
+                             Vector3::dot(forward, to_aim.normalized()) >
+                                 std::cos(settings_.rocket_cone_degrees * mathf::DEG2RAD) &&
+                             engine.time_state().time >= next_rocket_;
+    if (rocket_shot) {
+        press_rockets(engine);
+        return;
+    }
     hold_trigger(engine, jet, on_target && !pulling_up_);
+}
+
+const GameObject* PilotBot::incoming_missile(runtime::Engine& engine, const Vector3& from) {
+    GameObject* radar = engine.find("RadarManager");
+    auto* markers = radar ? radar->get_component<runtime::MarkerService>() : nullptr;
+    if (!markers) return nullptr;
+    const GameObject* nearest = nullptr;
+    float best = settings_.missile_warning_range;
+    for (const auto& m : markers->markers()) {
+        if (m.kind != 1 || !m.target) continue;
+        float d = Vector3::distance(m.target->position(), from);
+        if (d < best) {
+            best = d;
+            nearest = &m.target->game_object();
+        }
+    }
+    return nearest;
+}
+
+void PilotBot::set_boost(bool on) {
+    auto* manager = MAINCONTROLLER::GAME_MANAGER::instance.get();
+    if (!manager || on == boosting_) return;
+    // The boost button pays with power; the cockpit falls back to cruise by
+    // itself when the power runs low.
+    manager->call(on ? "speedup" : "simplespeedactivate");
+    boosting_ = on;
+}
+
+void PilotBot::press_rockets(runtime::Engine& engine) {
+    auto* manager = MAINCONTROLLER::GAME_MANAGER::instance.get();
+    if (!manager || !manager->type().has_operation("shootrocket")) return;
+    if (trigger_) manager->cancel_invoke("shootinginvoke");
+    trigger_ = false;
+    manager->call("shootrocket");
+    next_rocket_ = engine.time_state().time + settings_.rocket_interval;
 }
 
 void PilotBot::set_stick(runtime::Engine& engine, float horizontal, float vertical) {

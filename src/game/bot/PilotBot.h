@@ -16,12 +16,22 @@ namespace game {
 class PilotBot : public runtime::EngineSystem {
   public:
     struct Settings {
-        float min_clearance = 140.0f;     // metres above ground: pull up below this
-        float cruise_clearance = 260.0f;  // no diving toward a target below this
+        float min_clearance = 70.0f;      // metres above ground: pull up below this
+        float cruise_clearance = 110.0f;  // no diving toward a target below this
         float look_ahead_seconds = 4.0f;  // terrain probe along the flight path
-        float fire_cone_degrees = 5.0f;
-        float fire_range = 1200.0f;
-        float shot_speed = 450.0f;  // m/s beyond the jet's own, for leading a target
+        float fire_cone_degrees = 8.0f;
+        float fire_range = 900.0f;
+        float rocket_cone_degrees = 40.0f;  // rockets home: a looser cone will do
+        float rocket_range = 900.0f;
+        double rocket_interval = 1.0;   // seconds between rocket presses
+        float battle_radius = 1700.0f;  // beyond this from the battle centre, head back
+        float boost_distance =
+            -1.0f;  // boost while the target is farther than this (negative: never)
+        float circling_seconds = 12.0f;        // target behind this long: break off the fight
+        double extend_seconds = 10.0;          // and fly out this long before coming back
+        float missile_warning_range = 700.0f;  // break away from a missile this close
+        float turn_pull = 0.0f;                // nose-up degrees per degree off heading, in turns
+        float shot_speed = 450.0f;             // m/s beyond the jet's own, for leading a target
         float max_bank_degrees = 70.0f;
         float stick_degrees = 80.0f;       // the attitude a full stick commands
         double quit_after_gameover = 5.0;  // seconds; negative: keep running
@@ -47,6 +57,13 @@ class PilotBot : public runtime::EngineSystem {
                        float reach);
     void set_stick(runtime::Engine& engine, float horizontal, float vertical);
     void hold_trigger(runtime::Engine& engine, runtime::GameObject& jet, bool held);
+    // Presses the rocket button (the cannon trigger is let go first, since a
+    // rocket press changes the current slot).
+    void press_rockets(runtime::Engine& engine);
+    void set_boost(bool on);
+    // The nearest missile homing on the player, from the radar's warnings.
+    const runtime::GameObject* incoming_missile(runtime::Engine& engine,
+                                                const runtime::Vector3& from);
 
     Settings settings_;
     std::vector<runtime::GameObject*> enemies_;
@@ -56,6 +73,11 @@ class PilotBot : public runtime::EngineSystem {
     bool trigger_ = false;
     bool pulling_up_ = false;
     double next_shot_ = 0.0;  // when the battle manager has no cannon button
+    double next_rocket_ = 0.0;
+    bool boosting_ = false;
+    double next_flares_ = 0.0;
+    float behind_for_ = 0.0f;
+    double extend_until_ = -1.0;
     double gameover_at_ = -1.0;
 };
 
