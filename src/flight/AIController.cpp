@@ -239,11 +239,14 @@ Vector3 AIController::avoidDirection() {
                                forward - right};
     const Vector3 origin = tf.position() + forward * AvoidCheckOffset;
     // The world does not change between the two passes the behaviour
-    // describes, so one cast per probe serves both.
+    // describes, so one cast per probe serves both. Trigger zones (the
+    // battle zone, pickups) are not obstacles: a pilot would otherwise fly
+    // around the very zone it must stay in.
     bool blocked[5];
     bool any = false;
     for (int i = 0; i < 5; ++i) {
-        blocked[i] = runtime::Physics::raycast(origin, probes[i].normalized(), AvoidChackDistance);
+        blocked[i] =
+            runtime::Physics::raycast(origin, probes[i].normalized(), AvoidChackDistance, true);
         any = any || blocked[i];
     }
     if (!any) return Vector3::zero();

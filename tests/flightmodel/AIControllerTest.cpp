@@ -213,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct ProbeCase {
     const char* name;
     std::vector<std::pair<Vector3, Vector3>> walls;  // centre, size
-    Vector3 expected;  // probe as (right, up, forward) of the aircraft, zero for none
+    Vector3 expected;       // probe as (right, up, forward) of the aircraft, zero for none
+    bool triggers = false;  // the walls are trigger zones, not solid
 };
 
 class ProbeTest : public AIControllerTest, public ::testing::WithParamInterface<ProbeCase> {};
@@ -226,7 +227,12 @@ TEST_P(ProbeTest, SteersAlongTheFirstClearProbe) {
     pilot->TargetTag = {};
     // Its own body does not count as an obstacle.
     jet->game_object().add_component<runtime::BoxCollider>()->size = {10, 2.5f, 14};
-    for (const auto& [centre, size] : c.walls) makeWall(centre + Vector3(0, 500, 0), size);
+    for (const auto& [centre, size] : c.walls) {
+        auto* wall =
+            makeWall(centre + Vector3(0, 500, 0), size).get_component<runtime::BoxCollider>();
+        wall->isTrigger = c.triggers;
+        wall->rebuild();
+    }
     jet->PositionTarget = {0, 0, 7};
     firstRun();
     frames(1);
@@ -247,15 +253,18 @@ TEST_P(ProbeTest, SteersAlongTheFirstClearProbe) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProbeTest,
-    ::testing::Values(ProbeCase{"NothingAhead", {}, Vector3::zero()},
-                      ProbeCase{"GroundAheadClimbs", {{{0, -40, 60}, {400, 10, 200}}}, {0, 1, 1}},
-                      ProbeCase{"CeilingAheadDives", {{{0, 40, 60}, {400, 10, 200}}}, {0, -1, 1}},
-                      ProbeCase{"PillarAheadGoesRight", {{{0, 0, 50}, {20, 400, 10}}}, {1, 0, 1}},
-                      ProbeCase{"PillarOnTheRightGoesLeft",
-                                {{{0, 0, 50}, {20, 400, 10}}, {{40, 0, 50}, {40, 400, 10}}},
-                                {-1, 0, 1}},
-                      ProbeCase{
-                          "AllFiveBlockedTurnsBack", {{{0, 0, 50}, {1000, 1000, 10}}}, {0, 0, -1}}),
+    ::testing::Values(
+        ProbeCase{"NothingAhead", {}, Vector3::zero()},
+        ProbeCase{"GroundAheadClimbs", {{{0, -40, 60}, {400, 10, 200}}}, {0, 1, 1}},
+        ProbeCase{"CeilingAheadDives", {{{0, 40, 60}, {400, 10, 200}}}, {0, -1, 1}},
+        ProbeCase{"PillarAheadGoesRight", {{{0, 0, 50}, {20, 400, 10}}}, {1, 0, 1}},
+        ProbeCase{"PillarOnTheRightGoesLeft",
+                  {{{0, 0, 50}, {20, 400, 10}}, {{40, 0, 50}, {40, 400, 10}}},
+                  {-1, 0, 1}},
+        ProbeCase{"AllFiveBlockedTurnsBack", {{{0, 0, 50}, {1000, 1000, 10}}}, {0, 0, -1}},
+        // A battle zone or a pickup ahead is nothing to fly around.
+        ProbeCase{
+            "ATriggerZoneIsNoObstacle", {{{0, 0, 50}, {1000, 1000, 10}}}, Vector3::zero(), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
