@@ -41,6 +41,13 @@ TEST(DemoScene, SameSeedSameLog) {
     EXPECT_EQ(first.events, second.events);
 }
 
+TEST(DemoScene, WithoutASceneTheGameOpensTheHangar) {
+    Sandbox box;
+    auto run = box.play("--seconds 0.1");
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
+    EXPECT_EQ(run.of_type("scene").at(0)["scene"], "0HANGAR_SCENE");
+}
+
 TEST(DemoScene, SetWritesTypedStoredKeysBeforeTheScene) {
     Sandbox box;
     auto run = box.play("--seconds 0.1 --set mode=1 --set volume=0.5 --set playername=Ace");
@@ -59,7 +66,8 @@ TEST(DemoScene, BadArgumentsAndUnknownScenesFailClearly) {
     EXPECT_NE(bad_option.stderr_text.find("unknown option \"--fly\""), std::string::npos);
     auto bad_scene = box.play("--scene NOWHERE");
     EXPECT_EQ(bad_scene.exit_code, 2);
-    EXPECT_NE(bad_scene.stderr_text.find("\"NOWHERE\" is not in the build list"), std::string::npos);
+    EXPECT_NE(bad_scene.stderr_text.find("\"NOWHERE\" is not in the build list"),
+              std::string::npos);
 }
 
 TEST(DemoScene, ScriptActionsRunAtTheirTimes) {
@@ -69,7 +77,8 @@ TEST(DemoScene, ScriptActionsRunAtTheirTimes) {
         {"at": 0.5, "do": "call", "object": "/Tower/Antenna", "component": "Demo::DemoReceiver",
          "operation": "Ping", "argument": 40},
         {"at": 1.0, "do": "quit"}]})";
-    auto run = box.play("--script '" + box.path("script.json").string() + "' --seconds 5");
+    auto run = box.play("--scene DEMO_SCENE --script '" + box.path("script.json").string() +
+                        "' --seconds 5");
     ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
     auto pings = run.of_type("ping");
     ASSERT_FALSE(pings.empty());
