@@ -1,5 +1,6 @@
 #include "render/MarkerDrawer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -45,7 +46,12 @@ void MarkerDrawer::draw(runtime::Engine& engine, ImDrawList& list, UiDrawer& ui,
     if (!service || !camera || !service->is_active_and_enabled()) return;
     const float pulse =
         0.85f + 0.15f * std::sin(static_cast<float>(engine.time_state().unscaled_time) * 6.0f);
-    for (const auto& p : service->placements(*camera)) {
+    // Nearest first: where two labels would overlap, the nearer target's wins.
+    auto placements = service->placements(*camera);
+    std::stable_sort(placements.begin(), placements.end(),
+                     [](const auto& a, const auto& b) { return a.distance < b.distance; });
+    labels_.clear();
+    for (const auto& p : placements) {
         if (p.kind < 0 || p.kind >= static_cast<int>(service->indicators.size())) continue;
         const runtime::MarkerKind& kind = service->indicators[static_cast<std::size_t>(p.kind)];
         if (p.on_screen ? !kind.showOnScreen : !kind.showOffScreen) continue;
@@ -78,8 +84,15 @@ void MarkerDrawer::draw(runtime::Engine& engine, ImDrawList& list, UiDrawer& ui,
             float size = 15.0f;
             ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0.0f, label.c_str());
             ImVec2 at{c.x - ts.x * 0.5f, c.y + h + 4.0f};
-            list.AddText(font, size, {at.x + 1, at.y + 1}, shade, label.c_str());
-            list.AddText(font, size, at, col, label.c_str());
+            const ImVec4 box{at.x - 2.0f, at.y, at.x + ts.x + 2.0f, at.y + ts.y};
+            const bool free = std::none_of(labels_.begin(), labels_.end(), [&](const ImVec4& o) {
+                return box.x < o.z && o.x < box.z && box.y < o.w && o.y < box.w;
+            });
+            if (free) {
+                labels_.push_back(box);
+                list.AddText(font, size, {at.x + 1, at.y + 1}, shade, label.c_str());
+                list.AddText(font, size, at, col, label.c_str());
+            }
         } else {
             // ImGui's y runs down, the placement's angle counts up.
             float a = -p.arrow_angle * runtime::mathf::DEG2RAD;

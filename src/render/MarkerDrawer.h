@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <vector>
+
 #include "runtime/Ref.h"
 #include "runtime/services/MarkerService.h"
 
@@ -26,6 +28,7 @@ class MarkerDrawer {
   private:
     runtime::Ref<runtime::MarkerService> service_;
     std::uint64_t next_search_ = 0;
+    std::vector<ImVec4> labels_;  // distance labels drawn this pass (reused)
 };
 
 }  // namespace render
