@@ -7,6 +7,8 @@
 
 namespace runtime {
 
+class GameObject;
+
 // A template: a resource file holding one root object description
 // ({"object": {...}}) that instantiate() builds into the running scene.
 struct Template {
@@ -17,6 +19,9 @@ struct Template {
     json object;
 
     static std::shared_ptr<const Template> from_file(const ResourceFile& file);
+    // A scene object as a template: its pose, tag, registered component
+    // fields and children, so instantiate() can copy an object of the scene.
+    static Template of_object(const GameObject& o);
 };
 
 }  // namespace runtime

@@ -40,7 +40,7 @@ const char* kJet = R"({
 })";
 
 class SceneLoadTest : public RuntimeTest {
-protected:
+  protected:
     Engine& battle() {
         assets.write("scenes/Battle.json", kBattle);
         assets.write("resources/Jets/Jet.json", kJet);
@@ -121,6 +121,23 @@ TEST_F(SceneLoadTest, InstantiateAtAPoseUnderAParent) {
     EXPECT_TRUE(copy->active_in_hierarchy());
 }
 
+TEST_F(SceneLoadTest, ASceneObjectCopiesThroughItsOwnDescription) {
+    Engine& e = battle();
+    GameObject* original = e.find("GameManager");
+    original->get_component<Target>()->health = 90;  // a run-time value, not the file's
+    GameObject* copy = e.instantiate(Template::of_object(*e.find("Wingman")));
+    GameObject* boss = e.instantiate(Template::of_object(*original));
+    ASSERT_TRUE(copy && boss);
+    EXPECT_EQ(copy->tag(), "friend");
+    EXPECT_EQ(copy->get_component<ArmoredTarget>()->armor, 9);
+    EXPECT_FALSE(copy->get_component<Recorder>()->enabled());
+    auto* target = boss->get_component<Target>();
+    EXPECT_EQ(target->health, 90);
+    EXPECT_EQ(target->title, "boss");
+    EXPECT_EQ(target->table, (std::vector<int>{4, 5}));
+    EXPECT_EQ(target->rival.get(), e.find("Wingman")->get_component<ArmoredTarget>());
+}
+
 TEST_F(SceneLoadTest, LoadByNameSwitchesAtTheNextFrame) {
     Engine& e = battle();
     Ref<GameObject> gm(e.find("GameManager"));
@@ -135,7 +152,8 @@ TEST_F(SceneLoadTest, LoadByNameSwitchesAtTheNextFrame) {
 
 TEST_F(SceneLoadTest, AsyncLoadReportsProgressAndWaitsForActivation) {
     std::string many = "{\"objects\": [";
-    for (int i = 0; i < 300; ++i) many += (i ? "," : "") + std::string("{\"name\": \"o") + std::to_string(i) + "\"}";
+    for (int i = 0; i < 300; ++i)
+        many += (i ? "," : "") + std::string("{\"name\": \"o") + std::to_string(i) + "\"}";
     assets.write("scenes/Big.json", many + "]}");
     Engine& e = start({"Empty", "Big"});
     auto load = e.load_scene_async("Big");
@@ -161,7 +179,8 @@ TEST_F(SceneLoadTest, AsyncLoadReportsProgressAndWaitsForActivation) {
 }
 
 TEST_F(SceneLoadTest, FailedAsyncLoadKeepsTheCurrentScene) {
-    assets.write("scenes/Bad.json", R"({"objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
+    assets.write("scenes/Bad.json",
+                 R"({"objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
     Engine& e = start({"Empty", "Bad"});
     LogCapture log;
     auto load = e.load_scene_async("Bad");
@@ -181,31 +200,44 @@ struct BadFile {
 TEST_F(SceneLoadTest, BadFilesGiveClearErrors) {
     assets.write("resources/Jets/Jet.json", kJet);
     const std::vector<BadFile> cases = {
-        {"unknown type", R"({"objects": [{"name": "A", "children": [{"name": "B",
+        {"unknown type",
+         R"({"objects": [{"name": "A", "children": [{"name": "B",
             "components": [{"type": "Test::Nope"}]}]}]})",
-         {"Bad.json", "object \"/A/B\"", "components[0].type", "unknown component type \"Test::Nope\""}},
-        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
+         {"Bad.json", "object \"/A/B\"", "components[0].type",
+          "unknown component type \"Test::Nope\""}},
+        {"unknown field",
+         R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
             "fields": {"helth": 3}}]}]})",
          {"object \"/A\"", "Test::Target.helth", "has no field \"helth\""}},
-        {"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
+        {"wrong type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
             "fields": {"health": "lots"}}]}]})",
          {"object \"/A\"", "Test::Target.health", "expected a whole number", "a string"}},
-        {"wrong element", R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
+        {"wrong element",
+         R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
             "fields": {"table": [1, 2.5]}}]}]})",
          {"Test::Target.table[1]", "expected a whole number"}},
-        {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
+        {"dangling reference",
+         R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
             "fields": {"buddy": "@/Nowhere/Man"}}]}]})",
-         {"object \"/A\"", "Test::Target.buddy", "reference \"@/Nowhere/Man\"", "no object at that path"}},
-        {"reference of the wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
+         {"object \"/A\"", "Test::Target.buddy", "reference \"@/Nowhere/Man\"",
+          "no object at that path"}},
+        {"reference of the wrong type",
+         R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
             "fields": {"rival": "@/A#Test::Recorder"}}]}]})",
          {"Test::Target.rival", "has no Test::Recorder"}},
-        {"unknown key", R"({"objects": [{"name": "A", "colour": "red"}]})",
+        {"unknown key",
+         R"({"objects": [{"name": "A", "colour": "red"}]})",
          {"object", "colour", "unknown key"}},
-        {"missing template", R"({"objects": [{"template": "res:Jets/Nope"}]})",
+        {"missing template",
+         R"({"objects": [{"template": "res:Jets/Nope"}]})",
          {"template", "no such resource \"Jets/Nope\""}},
-        {"bad override", R"({"objects": [{"template": "res:Jets/Jet", "overrides": {"Nose#Test::Target": {}}}]})",
+        {"bad override",
+         R"({"objects": [{"template": "res:Jets/Jet", "overrides": {"Nose#Test::Target": {}}}]})",
          {"overrides.Nose#Test::Target", "no child \"Nose\""}},
-        {"not JSON", "{\"objects\": [\n  {\"name\": \"A\",,}\n]}", {"Bad.json", "line 2", "column"}},
+        {"not JSON",
+         "{\"objects\": [\n  {\"name\": \"A\",,}\n]}",
+         {"Bad.json", "line 2", "column"}},
     };
     Engine& e = start({"Empty", "Bad"});
     for (const auto& c : cases) {
@@ -216,8 +248,8 @@ TEST_F(SceneLoadTest, BadFilesGiveClearErrors) {
         } catch (const DataError& error) {
             std::string message = error.what();
             for (const auto& part : c.message_parts)
-                EXPECT_NE(message.find(part), std::string::npos) << c.what << ": \"" << message
-                                                                 << "\" lacks \"" << part << "\"";
+                EXPECT_NE(message.find(part), std::string::npos)
+                    << c.what << ": \"" << message << "\" lacks \"" << part << "\"";
         }
         EXPECT_EQ(e.active_scene().name(), "Empty") << c.what;
         EXPECT_EQ(e.active_scene().object_count(), 0u) << c.what;
