@@ -7,12 +7,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "flight/AIController.h"
 #include "flight/FlightSystem.h"
 #include "game/GameTypes.h"
@@ -21,7 +20,6 @@
 #include "runtime/Random.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/Rigidbody.h"
-#include "runtime/physics/TerrainCollider.h"
 
 namespace {
 
@@ -32,26 +30,8 @@ constexpr float kArea = 4000.0f;  // the terrain is kArea x kArea metres
 constexpr int kSamples = 129;     // per side
 constexpr float kFrame = 1.0f / 60.0f;
 
-// An empty one-scene asset folder for the engine.
-class ScratchAssets {
-  public:
-    ScratchAssets() {
-        char pattern[] = "/tmp/skyduel-bench-XXXXXX";
-        root_ = mkdtemp(pattern);
-        std::filesystem::create_directories(root_ / "scenes");
-        std::filesystem::create_directories(root_ / "resources");
-        std::ofstream(root_ / "scenes" / "scenes.json") << R"({"scenes": ["Bench"]})";
-        std::ofstream(root_ / "scenes" / "Bench.json") << R"({"objects": []})";
-    }
-    ~ScratchAssets() { std::filesystem::remove_all(root_); }
-    const std::filesystem::path& root() const { return root_; }
-
-  private:
-    std::filesystem::path root_;
-};
-
 struct Dogfight {
-    ScratchAssets assets;
+    bench::BenchAssets assets;
     std::unique_ptr<Engine> engine;
     std::vector<Stratoform::AIController*> pilots;
     std::vector<Vector3> start;
@@ -64,19 +44,7 @@ struct Dogfight {
         engine = std::make_unique<Engine>(options);
         engine->load_scene_now("Bench");
 
-        // Rolling hills up to 120 m.
-        GameObject& ground = engine->create_object("Ground");
-        ground.set_tag("Scene");
-        ground.set_active(false);
-        ground.transform().set_position(Vector3(-0.5f * kArea, 0, -0.5f * kArea));
-        auto* terrain = ground.add_component<TerrainCollider>();
-        terrain->columns = kSamples;
-        terrain->size = Vector3(kArea, 120.0f, kArea);
-        for (int z = 0; z < kSamples; ++z)
-            for (int x = 0; x < kSamples; ++x)
-                terrain->heights.push_back(0.5f + 0.25f * std::sin(x * 0.21f) +
-                                           0.25f * std::cos(z * 0.17f));
-        ground.set_active(true);
+        bench::add_rolling_hills(*engine, kArea, kSamples, 120.0f, "Scene");
 
         // The side they hunt: the player and three wingmen.
         const char* tags[] = {"Player", "friend", "friend", "friend"};

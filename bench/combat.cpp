@@ -5,11 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "game/GameTypes.h"
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
@@ -37,27 +36,8 @@ constexpr int kRocketEvery = 5;  // one in five is a seeking rocket
 constexpr int kHolders = 40;
 constexpr float kStep = 0.02f;  // one physics step per frame
 
-// A one-scene asset folder that sees the game's own resources.
-class BenchAssets {
-  public:
-    BenchAssets() {
-        char pattern[] = "/tmp/skyduel-bench-XXXXXX";
-        root_ = mkdtemp(pattern);
-        std::filesystem::create_directories(root_ / "scenes");
-        std::ofstream(root_ / "scenes" / "scenes.json") << R"({"scenes": ["Bench"]})";
-        std::ofstream(root_ / "scenes" / "Bench.json") << R"({"objects": []})";
-        std::filesystem::create_directory_symlink(
-            std::filesystem::path(SKYDUEL_ASSET_DIR) / "resources", root_ / "resources");
-    }
-    ~BenchAssets() { std::filesystem::remove_all(root_); }
-    const std::filesystem::path& root() const { return root_; }
-
-  private:
-    std::filesystem::path root_;
-};
-
 struct Battle {
-    BenchAssets assets;
+    bench::BenchAssets assets{true};
     std::unique_ptr<Engine> engine;
     std::shared_ptr<const Template> shell, rocket;
     std::vector<GameObject*> holders;

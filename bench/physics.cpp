@@ -5,12 +5,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
 #include "runtime/Random.h"
@@ -19,7 +18,6 @@
 #include "runtime/physics/PhysicsWorld.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/SphereCollider.h"
-#include "runtime/physics/TerrainCollider.h"
 
 namespace {
 
@@ -30,26 +28,8 @@ constexpr float kArea = 4000.0f;     // the terrain is kArea x kArea metres
 constexpr int kSamples = 129;        // per side
 constexpr int kProjectileLife = 75;  // steps (1.5 s)
 
-// An empty one-scene asset folder for the engine.
-class ScratchAssets {
-  public:
-    ScratchAssets() {
-        char pattern[] = "/tmp/skyduel-bench-XXXXXX";
-        root_ = mkdtemp(pattern);
-        std::filesystem::create_directories(root_ / "scenes");
-        std::filesystem::create_directories(root_ / "resources");
-        std::ofstream(root_ / "scenes" / "scenes.json") << R"({"scenes": ["Bench"]})";
-        std::ofstream(root_ / "scenes" / "Bench.json") << R"({"objects": []})";
-    }
-    ~ScratchAssets() { std::filesystem::remove_all(root_); }
-    const std::filesystem::path& root() const { return root_; }
-
-  private:
-    std::filesystem::path root_;
-};
-
 struct Battle {
-    ScratchAssets assets;
+    bench::BenchAssets assets;
     std::unique_ptr<Engine> engine;
     std::vector<Rigidbody*> aircraft;
     std::vector<Rigidbody*> projectiles;
@@ -64,20 +44,7 @@ struct Battle {
         engine = std::make_unique<Engine>(options);
         engine->load_scene_now("Bench");
 
-        // Rolling hills up to 60 m.
-        GameObject& ground = engine->create_object("Ground");
-        ground.set_active(false);
-        ground.transform().set_position(Vector3(-0.5f * kArea, 0, -0.5f * kArea));
-        auto* terrain = ground.add_component<TerrainCollider>();
-        terrain->columns = kSamples;
-        terrain->size = Vector3(kArea, 60.0f, kArea);
-        for (int z = 0; z < kSamples; ++z) {
-            for (int x = 0; x < kSamples; ++x) {
-                float h = 0.5f + 0.25f * std::sin(x * 0.21f) + 0.25f * std::cos(z * 0.17f);
-                terrain->heights.push_back(h);
-            }
-        }
-        ground.set_active(true);
+        bench::add_rolling_hills(*engine, kArea, kSamples, 60.0f);
 
         for (int i = 0; i < aircraft_count; ++i) {
             GameObject& jet = engine->create_object("Jet" + std::to_string(i));
