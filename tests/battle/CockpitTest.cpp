@@ -101,15 +101,11 @@ class CockpitTest : public rt_test::RuntimeTest {
     }
     // Starts the battle and runs past the start-up baselines (0.5 s).
     GAME_MANAGER& battle(int mode, int reactor = 0) {
-        store = std::make_unique<runtime::KeyValueStore>(assets.root() / "store.db");
-        store->set_int("mode", mode);
-        store->set_int("0ReactorID", reactor);
         assets.scenes({"1MODES_SCENE"});
-        runtime::EngineOptions o;
-        o.asset_dir = assets.root();
-        engine = std::make_unique<Engine>(o);
-        engine->set_store(store.get());
-        runtime::start_interface_services(*engine);
+        start_game([&](runtime::KeyValueStore& s) {
+            s.set_int("mode", mode);
+            s.set_int("0ReactorID", reactor);
+        });
         engine->load_scene_now("1MODES_SCENE");
         engine->run_frames(30, kStep);
         gm = engine->find("GameManager")->get_component<GAME_MANAGER>();
@@ -133,7 +129,6 @@ class CockpitTest : public rt_test::RuntimeTest {
         engine->run_frames(static_cast<int>(seconds / kStep + 0.5), kStep);
     }
 
-    std::unique_ptr<runtime::KeyValueStore> store;
     GAME_MANAGER* gm = nullptr;
 };
 

@@ -61,7 +61,7 @@ const char* kBattle = R"({"objects": [
 ]})";
 
 class GameManagerTest : public rt_test::RuntimeTest {
-protected:
+  protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         game::register_game_types();
@@ -71,24 +71,20 @@ protected:
     // Starts the battle with the stored keys given; runs its first frame.
     GAME_MANAGER& battle(int mode, bool warship = false,
                          const std::function<void(runtime::KeyValueStore&)>& more = {}) {
-        store = std::make_unique<runtime::KeyValueStore>(assets.root() / "store.db");
-        store->set_int("mode", mode);
-        if (more) more(*store);
         assets.scenes({"Empty", "1MODES_SCENE", "0HANGAR_SCENE"});
         assets.write("scenes/Empty.json", "{\"objects\": []}");
         assets.write("scenes/0HANGAR_SCENE.json", "{\"objects\": []}");
-        runtime::EngineOptions o;
-        o.asset_dir = assets.root();
-        engine = std::make_unique<Engine>(o);
-        engine->set_store(store.get());
-        runtime::start_interface_services(*engine);
-        engine->events().set_recording(true);
+        start_game([&](runtime::KeyValueStore& s) {
+            s.set_int("mode", mode);
+            if (more) more(s);
+        });
         if (warship) {
             // The flag is scene data; set it on the file's wave manager.
             std::string scene = kBattle;
             auto at = scene.find("\"MAINCONTROLLER::wave_manager\"}");
-            scene.replace(at, std::string("\"MAINCONTROLLER::wave_manager\"}").size(),
-                          "\"MAINCONTROLLER::wave_manager\", \"fields\": {\"isbattleship\": true}}");
+            scene.replace(
+                at, std::string("\"MAINCONTROLLER::wave_manager\"}").size(),
+                "\"MAINCONTROLLER::wave_manager\", \"fields\": {\"isbattleship\": true}}");
             assets.write("scenes/1MODES_SCENE.json", scene);
         }
         engine->load_scene_now("1MODES_SCENE");
@@ -106,7 +102,6 @@ protected:
         }
         return n;
     }
-    std::unique_ptr<runtime::KeyValueStore> store;
 };
 
 TEST_F(GameManagerTest, AMissionKeepsEveryMapAnyOtherModeExactlyOne) {
@@ -145,7 +140,8 @@ TEST_F(GameManagerTest, DogfightCountdownShowsMinutesAndSecondsAndEndsOnce) {
         float remaining;
         const char* text;
     };
-    for (Case c : {Case{61.0f, "time 01:01"}, Case{59.5f, "time 00:59"}, Case{600.0f, "time 10:00"}}) {
+    for (Case c :
+         {Case{61.0f, "time 01:01"}, Case{59.5f, "time 00:59"}, Case{600.0f, "time 10:00"}}) {
         gm.targetTime = c.remaining;
         while (runtime::Time::frame_count() % 5 != 0) engine->step(0.0f);
         engine->step(0.0f);

@@ -20,7 +20,7 @@ using runtime::Engine;
 // A backend health endpoint that answers like a login portal (offline) for
 // its first `offline_answers` probes and healthy afterwards.
 class HealthServer {
-public:
+  public:
     explicit HealthServer(int offline_answers) : offline_left_(offline_answers) {
         server_.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
             res.status = 200;
@@ -40,7 +40,7 @@ public:
     }
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
-private:
+  private:
     httplib::Server server_;
     std::atomic<int> offline_left_;
     int port_ = 0;
@@ -54,7 +54,7 @@ const char* kBattle = R"({"objects": [
 ]})";
 
 class OfflineWatchTest : public rt_test::RuntimeTest {
-protected:
+  protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         game::register_game_types();
@@ -69,14 +69,8 @@ protected:
     }
     void play(const std::string& backend_url) {
         runtime::OnlineServices::set_embedded_backend([backend_url] { return backend_url; });
-        store = std::make_unique<runtime::KeyValueStore>(assets.root() / "store.db");
         assets.scenes({"1MODES_SCENE", "0HANGAR_SCENE"});
-        runtime::EngineOptions o;
-        o.asset_dir = assets.root();
-        engine = std::make_unique<Engine>(o);
-        engine->set_store(store.get());
-        runtime::start_interface_services(*engine);
-        engine->events().set_recording(true);
+        start_game();
         engine->load_scene_now("1MODES_SCENE");
     }
     // Game time runs in frames of 0.02 s; the probes answer in real time, so
@@ -84,11 +78,11 @@ protected:
     void run_seconds(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / 0.02); ++i) {
             engine->step(0.02f);
-            if (auto* gm = GAME_MANAGER::instance.get()) saw_offline = saw_offline || gm->checkedinternet;
+            if (auto* gm = GAME_MANAGER::instance.get())
+                saw_offline = saw_offline || gm->checkedinternet;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
-    std::unique_ptr<runtime::KeyValueStore> store;
     bool saw_offline = false;
 };
 

@@ -46,13 +46,8 @@ class RadarTest : public rt_test::RuntimeTest {
         RuntimeTest::SetUp();
         game::register_game_types();
         assets.write("scenes/Radar.json", kScene);
-        store = std::make_unique<runtime::KeyValueStore>(assets.root() / "store.db");
         assets.scenes({"Radar"});
-        runtime::EngineOptions o;
-        o.asset_dir = assets.root();
-        engine = std::make_unique<Engine>(o);
-        engine->set_store(store.get());
-        runtime::start_interface_services(*engine);
+        start_game();
         engine->load_scene_now("Radar");
         engine->step(0.02f);
         markers = engine->find("RadarManager")->get_component<MarkerService>();
@@ -60,7 +55,6 @@ class RadarTest : public rt_test::RuntimeTest {
     }
     int kind(const char* name) { return markers->kind_of(engine->find(name)->transform()); }
 
-    std::unique_ptr<runtime::KeyValueStore> store;
     MarkerService* markers = nullptr;
     GAME_MANAGER* gm = nullptr;
 };

@@ -50,14 +50,7 @@ class WaveManagerTest : public rt_test::RuntimeTest {
         assets.write("resources/PlayerVehicles/AircraftJet_0.json", kJet);
         assets.write("scenes/1MODES_SCENE.json", battle_scene(waves_active));
         assets.scenes({"1MODES_SCENE"});
-        store = std::make_unique<runtime::KeyValueStore>(assets.root() / "store.db");
-        store->set_int("mode", 0);
-        runtime::EngineOptions o;
-        o.asset_dir = assets.root();
-        engine = std::make_unique<Engine>(o);
-        engine->set_store(store.get());
-        runtime::start_interface_services(*engine);
-        engine->events().set_recording(true);
+        start_game([](runtime::KeyValueStore& s) { s.set_int("mode", 0); });
         engine->load_scene_now("1MODES_SCENE");
         engine->step(kFrame);
         return *waves_object()->get_component<wave_manager>();
@@ -79,7 +72,6 @@ class WaveManagerTest : public rt_test::RuntimeTest {
     }
 
     static constexpr float kFrame = 0.05f;
-    std::unique_ptr<runtime::KeyValueStore> store;
 };
 
 TEST_F(WaveManagerTest, AWaveEndBeforeAnyWaveStartedDoesNothing) {

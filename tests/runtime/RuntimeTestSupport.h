@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "runtime/Log.h"
 #include "runtime/Registry.h"
 #include "runtime/Scene.h"
+#include "runtime/services/KeyValueStore.h"
+#include "runtime/ui/InterfaceTypes.h"
 
 namespace rt_test {
 
@@ -27,7 +30,7 @@ inline std::vector<std::string>& hook_log() {
 }
 
 class Recorder : public Component {
-public:
+  public:
     std::string label = "r";
     bool logFrames = true;
 
@@ -63,7 +66,7 @@ struct Hit {
 
 // Receives messages and named calls; keeps what arrived.
 class Target : public Component {
-public:
+  public:
     int health = 100;
     float speed = 1.5f;
     std::string title;
@@ -100,12 +103,14 @@ public:
         received.push_back("hit:" + std::to_string(hit.amount) + ":" + hit.from);
     }
     void Say(const std::string& text) { received.push_back("say:" + text); }
-    void Tick() { received.push_back("tick@" + std::to_string(Engine::current().time_state().frame_count)); }
+    void Tick() {
+        received.push_back("tick@" + std::to_string(Engine::current().time_state().frame_count));
+    }
 };
 
 // A kind of Target, as a flight model is a kind of damage receiver.
 class ArmoredTarget : public Target {
-public:
+  public:
     int armor = 5;
     static void describe(TypeBuilder<ArmoredTarget>& t) {
         t.base<Target>(Registry::global());
@@ -115,7 +120,7 @@ public:
 
 // Fails in its frame hook; destroys its own object when it hears "Landing".
 class Saboteur : public Component {
-public:
+  public:
     static void describe(TypeBuilder<Saboteur>& t) { t.operation("Landing", &Saboteur::Landing); }
     void onUpdate() override { throw std::runtime_error("kaput"); }
     void Landing() { engine().destroy_immediate(&game_object()); }
@@ -135,7 +140,7 @@ inline void register_test_types() {
 
 // A throwaway asset folder: scenes/, resources/ and a build list.
 class ScratchAssets {
-public:
+  public:
     ScratchAssets() {
         char pattern[] = "/tmp/skyduel-assets-XXXXXX";
         root_ = mkdtemp(pattern);
@@ -151,17 +156,18 @@ public:
     }
     void scenes(const std::vector<std::string>& names) {
         std::string list = "{\"scenes\": [";
-        for (std::size_t i = 0; i < names.size(); ++i) list += (i ? ", \"" : "\"") + names[i] + "\"";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            list += (i ? ", \"" : "\"") + names[i] + "\"";
         write("scenes/scenes.json", list + "]}");
     }
     const std::filesystem::path& root() const { return root_; }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 
 class RuntimeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         register_test_types();
         hook_log().clear();
@@ -179,7 +185,23 @@ protected:
         engine->load_scene_now(scenes.front());
         return *engine;
     }
+    // Starts an engine as the game runs it, without loading a scene: a
+    // key-value store in the asset folder (kept in `store`; `stored` writes
+    // keys into it first), the interface services started, every event
+    // recorded.
+    Engine& start_game(const std::function<void(KeyValueStore&)>& stored = {}) {
+        store = std::make_unique<KeyValueStore>(assets.root() / "store.db");
+        if (stored) stored(*store);
+        EngineOptions o;
+        o.asset_dir = assets.root();
+        engine = std::make_unique<Engine>(o);
+        engine->set_store(store.get());
+        start_interface_services(*engine);
+        engine->events().set_recording(true);
+        return *engine;
+    }
     ScratchAssets assets;
+    std::unique_ptr<KeyValueStore> store;  // before the engine, which uses it to the end
     std::unique_ptr<Engine> engine;
 };
 

@@ -35,20 +35,12 @@ class DeathHandlerTest : public WeaponsTest {
         assets.write("scenes/1MODES_SCENE.json", kBattle);
         assets.scenes({"Empty", "1MODES_SCENE", "0HANGAR_SCENE"});
         assets.write("scenes/0HANGAR_SCENE.json", "{\"objects\": []}");
-        store = std::make_unique<KeyValueStore>(assets.root() / "store.db");
-        store->set_int("mode", mode);
-        EngineOptions o;
-        o.asset_dir = assets.root();
-        engine = std::make_unique<Engine>(o);
-        engine->set_store(store.get());
-        start_interface_services(*engine);
-        engine->events().set_recording(true);
+        start_game([&](KeyValueStore& s) { s.set_int("mode", mode); });
         engine->load_scene_now("1MODES_SCENE");
         engine->step(0.02f);
         engine->step(0.02f);
         return *engine->find("GameManager")->get_component<GAME_MANAGER>();
     }
-    std::unique_ptr<KeyValueStore> store;
 };
 
 TEST_F(DeathHandlerTest, InADogfightThePlayersDeathRespawnsUntilTheThirdLossEndsTheBattle) {
