@@ -90,7 +90,8 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
     pulling_up_ = clearance < settings_.min_clearance || ground_ahead;
 
     GameObject* enemy = nearest_enemy(engine, position);
-    GameObject* centre = engine.find("Kit SCENE/CenterOfBattle");
+    if (!centre_) centre_ = engine.find("Kit SCENE/CenterOfBattle");
+    GameObject* centre = centre_.get();
     if (enemy && centre) {
         // A chase that leaves the battle area is broken off: there is no
         // ground to fight over out there, and the enemies turn back anyway.
@@ -191,8 +192,11 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
 }
 
 const GameObject* PilotBot::incoming_missile(runtime::Engine& engine, const Vector3& from) {
-    GameObject* radar = engine.find("RadarManager");
-    auto* markers = radar ? radar->get_component<runtime::MarkerService>() : nullptr;
+    if (!radar_) {
+        GameObject* radar = engine.find("RadarManager");
+        radar_ = radar ? radar->get_component<runtime::MarkerService>() : nullptr;
+    }
+    runtime::MarkerService* markers = radar_.get();
     if (!markers) return nullptr;
     const GameObject* nearest = nullptr;
     float best = settings_.missile_warning_range;

@@ -3,8 +3,13 @@
 #include <vector>
 
 #include "runtime/EngineSystem.h"
+#include "runtime/Ref.h"
 #include "runtime/math/Vector3.h"
 #include "runtime/physics/RaycastHit.h"
+
+namespace runtime {
+class MarkerService;
+}
 
 namespace game {
 
@@ -66,6 +71,9 @@ class PilotBot : public runtime::EngineSystem {
                                                 const runtime::Vector3& from);
 
     Settings settings_;
+    // Scene objects looked up once per scene (the references die with it).
+    runtime::Ref<runtime::GameObject> centre_;
+    runtime::Ref<runtime::MarkerService> radar_;
     std::vector<runtime::GameObject*> enemies_;
     std::vector<runtime::RaycastHit> hits_;
     float horizontal_ = 0.0f, vertical_ = 0.0f;
