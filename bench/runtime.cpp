@@ -13,12 +13,12 @@ namespace {
 using namespace runtime;
 
 class Idle : public Component {
-public:
+  public:
     static void describe(TypeBuilder<Idle>&) {}
 };
 
 class Receiver : public Component {
-public:
+  public:
     int total = 0;
     static void describe(TypeBuilder<Receiver>& t) {
         t.operation<int>("ApplyDamage", &Receiver::ApplyDamage);
@@ -27,7 +27,7 @@ public:
 };
 
 class Bystander : public Component {
-public:
+  public:
     static void describe(TypeBuilder<Bystander>& t) { t.operation("Landing", &Bystander::Landing); }
     void Landing() {}
 };
@@ -48,7 +48,8 @@ struct World {
         register_types();
         game::register_game_types();
         engine.load_scene_now(engine.build_list().front());
-        for (GameObject* root : engine.active_scene().root_objects()) engine.destroy_immediate(root);
+        for (GameObject* root : engine.active_scene().root_objects())
+            engine.destroy_immediate(root);
         engine.step(1.0f / 60.0f);
     }
 };
@@ -82,7 +83,8 @@ BENCHMARK(BM_FindAllWithTag20Of10000)->Unit(benchmark::kNanosecond);
 
 void BM_FindAllWithTagReturningAList(benchmark::State& state) {
     World w;
-    for (int i = 0; i < 10000; ++i) w.engine.create_object("o").set_tag(i % 500 == 0 ? "Enemy" : "Scene");
+    for (int i = 0; i < 10000; ++i)
+        w.engine.create_object("o").set_tag(i % 500 == 0 ? "Enemy" : "Scene");
     for (auto _ : state) benchmark::DoNotOptimize(w.engine.find_all_with_tag("Enemy"));
 }
 BENCHMARK(BM_FindAllWithTagReturningAList)->Unit(benchmark::kNanosecond);

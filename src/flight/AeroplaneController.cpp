@@ -99,15 +99,15 @@ void AeroplaneController::CalculateForwardSpeed() {
 
 void AeroplaneController::ControlThrottle() {
     if (m_Immobilized) ThrottleInput = -0.5f;
-    Throttle = mathf::clamp01(Throttle + ThrottleInput * runtime::Time::delta_time() *
-                                             m_ThrottleChangeSpeed);
+    Throttle = mathf::clamp01(Throttle +
+                              ThrottleInput * runtime::Time::delta_time() * m_ThrottleChangeSpeed);
     EnginePower = Throttle * m_MaxEnginePower;
 }
 
 void AeroplaneController::CalculateDrag() {
     float extra_drag = m_Rigidbody->velocity().magnitude() * m_DragIncreaseFactor;
-    m_Rigidbody->drag = AirBrakes ? (m_OriginalDrag + extra_drag) * m_AirBrakesEffect
-                                  : m_OriginalDrag + extra_drag;
+    m_Rigidbody->drag =
+        AirBrakes ? (m_OriginalDrag + extra_drag) * m_AirBrakesEffect : m_OriginalDrag + extra_drag;
     m_Rigidbody->angularDrag = m_OriginalAngularDrag * ForwardSpeed;
 }
 
@@ -129,7 +129,8 @@ void AeroplaneController::CaluclateAerodynamicEffect() {
 void AeroplaneController::CalculateLinearForces() {
     Vector3 forward = transform().forward();
     Vector3 forces = forward * EnginePower;
-    Vector3 lift_direction = Vector3::cross(m_Rigidbody->velocity(), transform().right()).normalized();
+    Vector3 lift_direction =
+        Vector3::cross(m_Rigidbody->velocity(), transform().right()).normalized();
     float zero_lift_factor = mathf::inverse_lerp(m_ZeroLiftSpeed, 0.0f, ForwardSpeed);
     float lift_power = ForwardSpeed * ForwardSpeed * m_Lift * zero_lift_factor * m_AeroFactor;
     forces += lift_direction * lift_power;
@@ -152,8 +153,12 @@ void AeroplaneController::CalculateAltitude() {
                                                                       : transform().position().y;
 }
 
-void AeroplaneController::Immobilize() { m_Immobilized = true; }
+void AeroplaneController::Immobilize() {
+    m_Immobilized = true;
+}
 
-void AeroplaneController::Reset() { m_Immobilized = false; }
+void AeroplaneController::Reset() {
+    m_Immobilized = false;
+}
 
 }  // namespace Stratoform

@@ -11,7 +11,7 @@ namespace Stratoform {
 // flag become forces and torques on the jet's rigid body, once per physics
 // step (Move, called by a control adapter).
 class AeroplaneController : public runtime::Component {
-public:
+  public:
     runtime::Ref<runtime::GameObject> speedparticles;  // boost effect, shown by the battle manager
     float m_Lift = 0.002f;
     float m_ZeroLiftSpeed = 300.0f;
@@ -56,7 +56,7 @@ public:
     void Immobilize();
     void Reset();
 
-private:
+  private:
     void ClampInputs();
     void CalculateRollAndPitchAngles();
     void AutoLevel();

@@ -13,7 +13,9 @@ void AeroplaneUserControl2Axis::describe(runtime::TypeBuilder<AeroplaneUserContr
     t.field("maxPitchAngle", &AeroplaneUserControl2Axis::maxPitchAngle);
 }
 
-void AeroplaneUserControl2Axis::onCreate() { m_Aeroplane = get_component<AeroplaneController>(); }
+void AeroplaneUserControl2Axis::onCreate() {
+    m_Aeroplane = get_component<AeroplaneController>();
+}
 
 float AeroplaneUserControl2Axis::AttitudeInput(float stick, float max_degrees, float angle) {
     return mathf::clamp(stick * max_degrees * mathf::DEG2RAD - angle, -1.0f, 1.0f);

@@ -7,7 +7,7 @@ namespace Stratoform {
 // Flies the player jet from the virtual input layer: the stick commands a
 // bank and pitch attitude, "Fire1" holds the air brakes.
 class AeroplaneUserControl2Axis : public runtime::Component {
-public:
+  public:
     float maxRollAngle = 80.0f;   // degrees
     float maxPitchAngle = 80.0f;  // degrees
     runtime::Ref<AeroplaneController> m_Aeroplane;

@@ -12,7 +12,9 @@ void AeroplaneUserControl4Axis::describe(runtime::TypeBuilder<AeroplaneUserContr
     t.field("maxPitchAngle", &AeroplaneUserControl4Axis::maxPitchAngle);
 }
 
-void AeroplaneUserControl4Axis::onCreate() { m_Aeroplane = get_component<AeroplaneController>(); }
+void AeroplaneUserControl4Axis::onCreate() {
+    m_Aeroplane = get_component<AeroplaneController>();
+}
 
 void AeroplaneUserControl4Axis::onFixedUpdate() {
     if (!m_Aeroplane) return;

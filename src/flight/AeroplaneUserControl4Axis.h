@@ -7,7 +7,7 @@ namespace Stratoform {
 // Four-axis flying: "Mouse X" / "Mouse Y" command bank and pitch,
 // "Horizontal" yaws, "Vertical" is the throttle, "Fire1" the air brakes.
 class AeroplaneUserControl4Axis : public runtime::Component {
-public:
+  public:
     float maxRollAngle = 80.0f;
     float maxPitchAngle = 80.0f;
     runtime::Ref<AeroplaneController> m_Aeroplane;

@@ -9,7 +9,7 @@ namespace Stratoform {
 // controller's "GearState" (-1 raised, 1 lowered). Removed from the player's
 // jet at spawn, which flies gear-up.
 class LandingGear : public runtime::Component {
-public:
+  public:
     enum class GearState { Raised = -1, Lowered = 1 };
 
     float raiseAtAltitude = 40.0f;

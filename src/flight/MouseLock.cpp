@@ -6,7 +6,9 @@ namespace Stratoform {
 
 bool MouseLock::mouseLocked = false;
 
-bool MouseLock::MouseLocked() { return mouseLocked; }
+bool MouseLock::MouseLocked() {
+    return mouseLocked;
+}
 
 void MouseLock::SetMouseLocked(bool locked) {
     mouseLocked = locked;

@@ -7,7 +7,7 @@ namespace Stratoform {
 
 // Marks a computer pilot's aircraft; no behaviour.
 class Plane_AI : public runtime::Component {
-public:
+  public:
     static void describe(runtime::TypeBuilder<Plane_AI>&) {}
 };
 

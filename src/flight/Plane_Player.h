@@ -7,7 +7,7 @@ namespace Stratoform {
 
 // Marks the player's aircraft; no behaviour.
 class Plane_Player : public runtime::Component {
-public:
+  public:
     static void describe(runtime::TypeBuilder<Plane_Player>&) {}
 };
 

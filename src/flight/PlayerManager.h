@@ -9,7 +9,7 @@ namespace Stratoform {
 // On the player's jet: prepares it for play when spawned, moves the aim point
 // the computer pilots shoot at, and shows the vapour trail while banked.
 class PlayerManager : public runtime::Component {
-public:
+  public:
     runtime::Ref<runtime::GameObject> landinggear;
     runtime::Ref<runtime::GameObject> FakePosition;
     runtime::Ref<runtime::GameObject> VaporEffect;

@@ -29,7 +29,8 @@ bool TouchScreenVal::OnTouchPress() {
     for (const auto& touch : Input::touches()) {
         if (!Contains(touch.position)) continue;
         UpdateSlide(touch.position);
-        if (touch.phase == TouchPhase::Began || touch.phase == TouchPhase::Stationary) pressed = true;
+        if (touch.phase == TouchPhase::Began || touch.phase == TouchPhase::Stationary)
+            pressed = true;
     }
     return pressed;
 }
@@ -39,7 +40,8 @@ Vector2 TouchScreenVal::OnDragDirection(bool fixdrag) {
     for (const auto& touch : Input::touches()) {
         if (!Contains(touch.position)) continue;
         UpdateSlide(touch.position);
-        Vector2 p(touch.position.x, static_cast<float>(runtime::Screen::height()) - touch.position.y);
+        Vector2 p(touch.position.x,
+                  static_cast<float>(runtime::Screen::height()) - touch.position.y);
         if (touch.phase == TouchPhase::Began) {
             controllerPositionNext = p;
             controllerPositionTemp = p;
@@ -48,7 +50,8 @@ Vector2 TouchScreenVal::OnDragDirection(bool fixdrag) {
         controllerPositionNext = p;
         result = controllerPositionNext - controllerPositionTemp;
         if (fixdrag)
-            controllerPositionTemp = Vector2::lerp(controllerPositionTemp, controllerPositionNext, 0.5f);
+            controllerPositionTemp =
+                Vector2::lerp(controllerPositionTemp, controllerPositionNext, 0.5f);
     }
     return result;
 }

@@ -8,7 +8,7 @@ namespace Stratoform {
 // A touch area of the direct player control: presses and drags of the
 // fingers inside a screen rectangle (pixels, origin bottom-left).
 class TouchScreenVal {
-public:
+  public:
     runtime::Rect AreaTouch;
     runtime::Vector2 controllerPositionTemp;  // drag origin, y from the top
     runtime::Vector2 controllerPositionNext;  // current drag point, y from the top
@@ -23,7 +23,7 @@ public:
     // the origin follows the finger halfway each call.
     runtime::Vector2 OnDragDirection(bool fixdrag);
 
-private:
+  private:
     bool Contains(const runtime::Vector2& p) const;
     void UpdateSlide(const runtime::Vector2& p);
 };

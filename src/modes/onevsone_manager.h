@@ -14,7 +14,7 @@ namespace MAINCONTROLLER {
 // The one-versus-one dogfight's mode manager, declared with its fields; the
 // dogfight itself arrives with the computer pilots.
 class onevsone_manager : public runtime::Component {
-public:
+  public:
     std::vector<runtime::Ref<runtime::GameObject>> spawnpoints;
     std::vector<runtime::Resource<runtime::Template>> enemy;  // by aircraft index
     int radius = 10;

@@ -13,7 +13,7 @@ namespace MAINCONTROLLER {
 
 // The two-versus-two dogfight's mode manager, declared with its fields.
 class twovstwo_manager : public runtime::Component {
-public:
+  public:
     std::vector<runtime::Ref<runtime::GameObject>> spawnpoints;
     std::vector<runtime::Resource<runtime::Template>> enemy;
     std::vector<runtime::Resource<runtime::Template>> friend_;  // "friend" in data

@@ -9,7 +9,7 @@ namespace MAINCONTROLLER {
 // The profile holder: its one instance survives scene loads and carries the
 // versus record from the hangar into the battle.
 class DataObject : public runtime::Component {
-public:
+  public:
     // The one live instance; empty until the menu scene's holder first runs.
     static runtime::Ref<DataObject> DO;
 

@@ -10,9 +10,9 @@ namespace MAINCONTROLLER {
 // One catalog entry of the cloud profile. Its position in its list is the
 // item's index everywhere in the game.
 struct PlayerData {
-    std::string name;    // display name, also the item's identity for purchases
-    std::string ItemId;  // the id the backend lists
-    bool unlocked = false;  // owned; set only from the inventory, never cleared
+    std::string name;         // display name, also the item's identity for purchases
+    std::string ItemId;       // the id the backend lists
+    bool unlocked = false;    // owned; set only from the inventory, never cleared
     std::uint32_t price = 0;  // first listed price
     std::string type;         // its currency code, "CO" or "RU"
 

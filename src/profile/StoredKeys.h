@@ -24,12 +24,13 @@ struct StoredKey {
 namespace keys {
 
 /* ACCOUNT */
-inline constexpr StoredKey<std::string_view> LoginMethod{"LoginMethod", ""};  // "guest" | "facebook"
+inline constexpr StoredKey<std::string_view> LoginMethod{"LoginMethod",
+                                                         ""};  // "guest" | "facebook"
 
 /* PLAYER IDENTITY AND FIRST START */
 inline constexpr StoredKey<std::string_view> playername{"playername", "No Name"};
 inline constexpr StoredKey<int> playerpicture{"playerpicture", 0};
-inline constexpr StoredKey<int> firstplay{"firstplay", 0};            // 1 once; presence tested
+inline constexpr StoredKey<int> firstplay{"firstplay", 0};                // 1 once; presence tested
 inline constexpr StoredKey<std::string_view> firsttime{"firsttime", ""};  // "true"; presence tested
 inline constexpr StoredKey<std::string_view> langage{"langage", "English"};
 
@@ -89,7 +90,7 @@ inline constexpr std::string_view PASSWORD = "PASSWORD";
 // Typed access to the running game's key-value store. Every key is read and
 // written with its table's type; a missing key reads as the default given.
 class Stored {
-public:
+  public:
     static runtime::KeyValueStore& store();
 
     static bool has(std::string_view key);

@@ -16,8 +16,8 @@ struct playersdata {
     int level = 0;
     runtime::Resource<runtime::Sprite> photo;  // portrait on the panels
     runtime::Resource<runtime::Sprite> badge;  // rank badge, chosen from the level
-    int kills = 0;    // kept at 0: nothing counts it
-    int texture = 0;  // body colour index
+    int kills = 0;                             // kept at 0: nothing counts it
+    int texture = 0;                           // body colour index
 
     static void describe(runtime::ValueTypeBuilder<playersdata>& t) {
         t.field("name", &playersdata::name);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "runtime/HeadlessRun.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "runtime/HeadlessRun.h"
 
 namespace render {
 

@@ -11,7 +11,7 @@ namespace runtime {
 // An animation controller reduced to what the game drives: named integer,
 // float and boolean parameters. Model parts read them when drawn.
 class Animator : public Component {
-public:
+  public:
     static void describe(TypeBuilder<Animator>& t);
 
     void set_integer(const std::string& name, int value) { integers_[name] = value; }
@@ -21,7 +21,7 @@ public:
     void set_bool(const std::string& name, bool value) { bools_[name] = value; }
     bool get_bool(const std::string& name) const;
 
-private:
+  private:
     std::map<std::string, int> integers_;
     std::map<std::string, float> floats_;
     std::map<std::string, bool> bools_;

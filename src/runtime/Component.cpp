@@ -54,11 +54,17 @@ RoutineHandle Component::start_routine(std::string_view name) {
     return engine().routines().start(*this, factory(*this), std::string(name));
 }
 
-void Component::stop_routine(RoutineHandle handle) { engine().routines().stop(handle); }
+void Component::stop_routine(RoutineHandle handle) {
+    engine().routines().stop(handle);
+}
 
-void Component::stop_routine(std::string_view name) { engine().routines().stop_named(*this, name); }
+void Component::stop_routine(std::string_view name) {
+    engine().routines().stop_named(*this, name);
+}
 
-void Component::stop_all_routines() { engine().routines().stop_all(*this); }
+void Component::stop_all_routines() {
+    engine().routines().stop_all(*this);
+}
 
 void Component::invoke(std::string_view operation, double delay_seconds) {
     engine().routines().invoke(*this, operation, delay_seconds, -1.0);
@@ -73,13 +79,17 @@ void Component::cancel_invoke(std::string_view operation) {
     engine().routines().cancel_invoke(*this, operation);
 }
 
-void Component::cancel_invoke() { engine().routines().cancel_invoke(*this, {}); }
+void Component::cancel_invoke() {
+    engine().routines().cancel_invoke(*this, {});
+}
 
 bool Component::is_invoking(std::string_view operation) const {
     return engine().routines().is_invoking(*this, operation);
 }
 
-bool Component::is_invoking() const { return engine().routines().is_invoking(*this, {}); }
+bool Component::is_invoking() const {
+    return engine().routines().is_invoking(*this, {});
+}
 
 bool Component::call(std::string_view operation) {
     const OperationOverload* op = type_ ? type_->operation(operation, typeid(void)) : nullptr;

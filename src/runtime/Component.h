@@ -19,7 +19,7 @@ class TypeInfo;
 // hooks below; a component overrides the ones it needs. Public fields are set
 // from scene data through the type's registration (see Registry.h).
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject& game_object() const { return *owner_; }
@@ -76,10 +76,10 @@ public:
     // type has no such operation.
     bool call(std::string_view operation);
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
@@ -88,9 +88,9 @@ private:
     GameObject* owner_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;   // onCreate has run
-    bool running_ = false;   // onEnable has run and onDisable has not
-    bool started_ = false;   // onStart has run
+    bool created_ = false;  // onCreate has run
+    bool running_ = false;  // onEnable has run and onDisable has not
+    bool started_ = false;  // onStart has run
     bool destroy_pending_ = false;
     std::uint32_t update_slot_ = 0;  // index in the scene's frame list
 };
@@ -102,10 +102,18 @@ private:
 
 namespace runtime {
 
-inline Transform& Component::transform() const { return owner_->transform(); }
-inline Engine& Component::engine() const { return owner_->engine(); }
-inline const std::string& Component::tag() const { return owner_->tag(); }
-inline bool Component::compare_tag(std::string_view tag) const { return owner_->compare_tag(tag); }
+inline Transform& Component::transform() const {
+    return owner_->transform();
+}
+inline Engine& Component::engine() const {
+    return owner_->engine();
+}
+inline const std::string& Component::tag() const {
+    return owner_->tag();
+}
+inline bool Component::compare_tag(std::string_view tag) const {
+    return owner_->compare_tag(tag);
+}
 template <class T>
 T* Component::get_component() const {
     return owner_->get_component<T>();

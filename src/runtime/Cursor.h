@@ -4,7 +4,7 @@ namespace runtime {
 
 // The desktop cursor as the game wants it; the window applies it each frame.
 class Cursor {
-public:
+  public:
     static bool visible();
     static void set_visible(bool visible);
     static bool locked();

@@ -8,7 +8,7 @@ namespace runtime {
 // Bad scene, template or resource data: names the file, the object path and
 // the field so the author can find it. Raised while loading, never a crash.
 class DataError : public std::runtime_error {
-public:
+  public:
     DataError(std::string file, std::string object_path, std::string field, std::string problem);
 
     const std::string& file() const { return file_; }
@@ -16,7 +16,7 @@ public:
     const std::string& field() const { return field_; }
     const std::string& problem() const { return problem_; }
 
-private:
+  private:
     std::string file_, object_path_, field_, problem_;
 };
 

@@ -13,12 +13,15 @@ namespace runtime {
 // procedural picture): typed values with defaults and ranges, and a clear
 // error for a wrong value or a key the description's type does not have.
 class DescriptionReader {
-public:
+  public:
     // Errors name the field as `prefix` + "." + key; `common` are the keys
     // every type of description may carry; `noun` names what is described.
     DescriptionReader(const nlohmann::json& d, const std::string& file, std::string prefix,
                       std::vector<std::string> common, std::string noun)
-        : d(d), file(file), prefix_(std::move(prefix)), common_(std::move(common)),
+        : d(d),
+          file(file),
+          prefix_(std::move(prefix)),
+          common_(std::move(common)),
           noun_(std::move(noun)) {}
 
     const nlohmann::json& d;
@@ -52,12 +55,11 @@ public:
             bool known = false;
             for (const auto& k : common_) known = known || it.key() == k;
             for (const char* k : keys) known = known || it.key() == k;
-            if (!known)
-                fail(it.key(), "is not part of a \"" + d.value("type", "") + "\" " + noun_);
+            if (!known) fail(it.key(), "is not part of a \"" + d.value("type", "") + "\" " + noun_);
         }
     }
 
-private:
+  private:
     std::string prefix_;
     std::vector<std::string> common_;
     std::string noun_;

@@ -40,7 +40,8 @@ Engine::Engine(EngineOptions options)
         if (scenes == data.end() || !scenes->is_array())
             throw DataError(list.string(), "", "scenes", "expected the list of scene names");
         for (const auto& s : *scenes) {
-            if (!s.is_string()) throw DataError(list.string(), "", "scenes", "scene names are strings");
+            if (!s.is_string())
+                throw DataError(list.string(), "", "scenes", "scene names are strings");
             build_list_.push_back(s.get<std::string>());
         }
     }
@@ -64,7 +65,9 @@ Engine& Engine::current() {
     return *g_engines.back();
 }
 
-Engine* Engine::current_or_null() { return g_engines.empty() ? nullptr : g_engines.back(); }
+Engine* Engine::current_or_null() {
+    return g_engines.empty() ? nullptr : g_engines.back();
+}
 
 /* FRAME LOOP */
 
@@ -121,7 +124,8 @@ void Engine::run_fixed_steps(float scaled_dt) {
         time_.fixed_time += step;
         time_.in_fixed_step = true;
         for_each_running(&Component::onFixedUpdate, "onFixedUpdate");
-        for_each_system([&](EngineSystem& s) { s.on_physics_step(*this, static_cast<float>(step)); });
+        for_each_system(
+            [&](EngineSystem& s) { s.on_physics_step(*this, static_cast<float>(step)); });
         routines_->note_fixed_step();
         routines_->resume_due(RoutineScheduler::Phase::FixedStep);
         time_.in_fixed_step = false;
@@ -183,7 +187,9 @@ void Engine::on_component_running(Component& c, bool running) {
     }
 }
 
-std::size_t Engine::running_component_count() const { return running_count_; }
+std::size_t Engine::running_component_count() const {
+    return running_count_;
+}
 
 void Engine::compact_lists() {
     if (!lists_dirty_) return;
@@ -205,8 +211,8 @@ void Engine::notify_application_pause(bool paused) {
         try {
             c->onApplicationPause(paused);
         } catch (const std::exception& e) {
-            Log::error(std::string("Exception in ") + c->type().name + ".onApplicationPause: " +
-                       e.what());
+            Log::error(std::string("Exception in ") + c->type().name +
+                       ".onApplicationPause: " + e.what());
         }
     }
 }
@@ -221,7 +227,9 @@ void Engine::add_system(EngineSystem* system) {
         systems_.push_back(system);
 }
 
-void Engine::remove_system(EngineSystem* system) { std::erase(systems_, system); }
+void Engine::remove_system(EngineSystem* system) {
+    std::erase(systems_, system);
+}
 
 void Engine::emit(std::string_view type, event_json fields) {
     events_.emit(type, std::move(fields), time_.time, time_.frame_count);
@@ -320,7 +328,9 @@ Scene& Engine::active_scene() {
     return *active_;
 }
 
-Scene& Engine::persistent_scene() { return *persistent_; }
+Scene& Engine::persistent_scene() {
+    return *persistent_;
+}
 
 SceneLoad::SceneLoad(std::string name) : name_(std::move(name)) {}
 
@@ -337,8 +347,7 @@ bool SceneLoad::advance(Engine& engine) {
     if (done_) return true;
     if (!state_) state_ = std::make_shared<State>();
     State& s = *state_;
-    std::filesystem::path file =
-        engine.options_.asset_dir / "scenes" / (name_ + ".json");
+    std::filesystem::path file = engine.options_.asset_dir / "scenes" / (name_ + ".json");
     try {
         if (!s.scene) {
             // Parsed on the main thread in the first frame, then built a slice
@@ -347,7 +356,8 @@ bool SceneLoad::advance(Engine& engine) {
             s.data = Resources::parse_json_file(file);
             auto objects = s.data.find("objects");
             if (!s.data.is_object() || objects == s.data.end() || !objects->is_array())
-                throw DataError(file.string(), "", "objects", "a scene file holds a list \"objects\"");
+                throw DataError(file.string(), "", "objects",
+                                "a scene file holds a list \"objects\"");
             s.total_roots = objects->size();
             s.scene = std::make_unique<Scene>(engine, name_, engine.build_index_of(name_));
             s.builder = std::make_unique<SceneBuilder>(engine, *s.scene, file.string());
@@ -361,9 +371,10 @@ bool SceneLoad::advance(Engine& engine) {
                    s.builder->built_count() - start_count < kObjectsPerFrame) {
                 s.builder->build_root(objects[s.next_root++]);
             }
-            progress_ = 0.05f + 0.85f * (s.total_roots == 0 ? 1.0f
-                                                            : static_cast<float>(s.next_root) /
-                                                                  static_cast<float>(s.total_roots));
+            progress_ =
+                0.05f + 0.85f * (s.total_roots == 0 ? 1.0f
+                                                    : static_cast<float>(s.next_root) /
+                                                          static_cast<float>(s.total_roots));
             if (s.next_root < s.total_roots) return false;
             s.builder->resolve();
             s.built = true;
@@ -487,7 +498,8 @@ void Engine::process_destroys() {
                 graveyard_objects_.push_back(scene.release(*o));
                 continue;  // release moved the last object into slot i
             }
-            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return !c->alive(); });
+            std::erase_if(o->components_,
+                          [](const std::unique_ptr<Component>& c) { return !c->alive(); });
             ++i;
         }
     };

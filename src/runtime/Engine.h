@@ -39,7 +39,7 @@ struct EngineOptions {
 // resources and the services that take part in each frame. One engine is
 // current at a time; the static finders and Time answer for it.
 class Engine {
-public:
+  public:
     explicit Engine(EngineOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -147,7 +147,7 @@ public:
     void discard_built(GameObject& o);
     std::size_t running_component_count() const;
 
-private:
+  private:
     friend class SceneLoad;
     void apply_pending_scene();
     void switch_to(std::unique_ptr<Scene> scene);
@@ -203,7 +203,7 @@ private:
 
 // Loading a scene over several frames.
 class SceneLoad {
-public:
+  public:
     const std::string& scene_name() const { return name_; }
     float progress() const { return progress_; }
     bool is_done() const { return done_; }
@@ -213,7 +213,7 @@ public:
     // When false the load stops at 0.9 until it is set again.
     bool allow_activation = true;
 
-private:
+  private:
     friend class Engine;
     struct State;
     explicit SceneLoad(std::string name);

@@ -8,7 +8,7 @@ class Scene;
 // A service that takes part in the frame loop (input, physics, drawing).
 // The engine calls these at fixed points of every frame; see Engine::step.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
 
     // Start of the frame, before any hook: read devices and scripts.

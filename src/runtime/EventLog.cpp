@@ -8,9 +8,13 @@ namespace runtime {
 EventLog::EventLog() = default;
 EventLog::~EventLog() = default;
 
-void EventLog::set_output(std::ostream* out) { out_ = out; }
+void EventLog::set_output(std::ostream* out) {
+    out_ = out;
+}
 
-void EventLog::add_listener(Listener listener) { listeners_.push_back(std::move(listener)); }
+void EventLog::add_listener(Listener listener) {
+    listeners_.push_back(std::move(listener));
+}
 
 std::vector<event_json> EventLog::recorded_of_type(std::string_view type) const {
     std::vector<event_json> found;

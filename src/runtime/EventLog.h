@@ -15,7 +15,7 @@ using event_json = nlohmann::ordered_json;
 // The JSON-lines record of a run: one object per line with "t" (simulated
 // seconds since start), "frame" and "type", then the event's own fields.
 class EventLog {
-public:
+  public:
     using Listener = std::function<void(const event_json& event)>;
 
     EventLog();
@@ -31,7 +31,7 @@ public:
 
     void emit(std::string_view type, event_json fields, double t, std::uint64_t frame);
 
-private:
+  private:
     std::ostream* out_ = nullptr;
     bool recording_ = false;
     std::vector<event_json> recorded_;

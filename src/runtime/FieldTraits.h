@@ -87,7 +87,8 @@ struct FieldTraits<R, std::enable_if_t<std::is_floating_point_v<R>>> {
         return true;
     }
     static void read(const json& v, R& out, LoadContext& ctx) {
-        if (!try_read(v, out)) ctx.fail(std::string("expected a number, found ") + detail::json_kind(v));
+        if (!try_read(v, out))
+            ctx.fail(std::string("expected a number, found ") + detail::json_kind(v));
     }
     static json write(R v) { return v; }
 };
@@ -100,7 +101,8 @@ struct FieldTraits<std::string> {
         return true;
     }
     static void read(const json& v, std::string& out, LoadContext& ctx) {
-        if (!try_read(v, out)) ctx.fail(std::string("expected a string, found ") + detail::json_kind(v));
+        if (!try_read(v, out))
+            ctx.fail(std::string("expected a string, found ") + detail::json_kind(v));
     }
     static json write(const std::string& v) { return v; }
 };
@@ -155,7 +157,8 @@ struct FieldTraits<Quaternion> {
     }
     static void read(const json& v, Quaternion& out, LoadContext& ctx) {
         if (!try_read(v, out))
-            ctx.fail("expected Euler degrees [x, y, z] or a quaternion {\"x\", \"y\", \"z\", \"w\"}");
+            ctx.fail(
+                "expected Euler degrees [x, y, z] or a quaternion {\"x\", \"y\", \"z\", \"w\"}");
     }
     static json write(const Quaternion& q) {
         Vector3 e = q.euler_angles();
@@ -232,9 +235,8 @@ struct FieldTraits<Ref<GameObject>> {
         }
         if (!v.is_string() || v.get<std::string>().rfind('@', 0) != 0)
             ctx.fail("expected an object reference \"@path\" or null");
-        ctx.defer_reference(v.get<std::string>(), [&out](GameObject* target, Component*) {
-            out.reset(target);
-        });
+        ctx.defer_reference(v.get<std::string>(),
+                            [&out](GameObject* target, Component*) { out.reset(target); });
     }
     static json write(const Ref<GameObject>& r) {
         return r ? json(detail::reference_text(r.get(), nullptr)) : json(nullptr);
@@ -270,7 +272,8 @@ struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             ctx.fail("expected a component reference \"@path\" or \"@path#Type\", or null");
         ctx.defer_reference(v.get<std::string>(), [&out](GameObject* target, Component* component) {
             T* found = component ? dynamic_cast<T*>(component) : target->get_component<T>();
-            if (!found) throw std::invalid_argument("the object has no component of the field's type");
+            if (!found)
+                throw std::invalid_argument("the object has no component of the field's type");
             out.reset(found);
         });
     }
@@ -315,9 +318,7 @@ struct FieldTraits<Resource<T>> {
             ctx.fail(std::string("cannot load resource \"") + path + "\": " + e.what());
         }
     }
-    static json write(const Resource<T>& r) {
-        return r ? json("res:" + r.path()) : json(nullptr);
-    }
+    static json write(const Resource<T>& r) { return r ? json("res:" + r.path()) : json(nullptr); }
 };
 
 }  // namespace runtime

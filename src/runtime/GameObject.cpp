@@ -17,7 +17,9 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene) {
 
 GameObject::~GameObject() = default;
 
-Engine& GameObject::engine() const { return scene_->engine(); }
+Engine& GameObject::engine() const {
+    return scene_->engine();
+}
 
 void GameObject::set_tag(std::string tag) {
     if (tag == tag_) return;
@@ -174,7 +176,9 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
 
 Component* GameObject::add_component(std::string_view type_name) {
     const TypeInfo* type = Registry::global().find(type_name);
-    if (!type) throw DataError("", path(), "", "unknown component type \"" + std::string(type_name) + "\"");
+    if (!type)
+        throw DataError("", path(), "",
+                        "unknown component type \"" + std::string(type_name) + "\"");
     if (!type->create)
         throw DataError("", path(), "", "component type \"" + type->name + "\" cannot be created");
     auto component = type->create();
@@ -190,7 +194,9 @@ Component* GameObject::get_component(const TypeInfo& type) const {
     return nullptr;
 }
 
-void GameObject::send_message(std::string_view name) const { deliver(name, typeid(void), nullptr); }
+void GameObject::send_message(std::string_view name) const {
+    deliver(name, typeid(void), nullptr);
+}
 
 void GameObject::deliver(std::string_view name, std::type_index type, const void* argument) const {
     if (destroyed_) return;
@@ -203,8 +209,8 @@ void GameObject::deliver(std::string_view name, std::type_index type, const void
         try {
             op->call(*c, argument);
         } catch (const std::exception& e) {
-            Log::error("Exception in " + c->type_->name + "." + std::string(name) + " on " + path() +
-                       ": " + e.what());
+            Log::error("Exception in " + c->type_->name + "." + std::string(name) + " on " +
+                       path() + ": " + e.what());
         }
     }
 }

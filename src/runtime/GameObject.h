@@ -21,7 +21,7 @@ class TypeInfo;
 // A scene object: name, tag, active flag, place in the hierarchy, transform
 // and components. Created and destroyed only through its scene.
 class GameObject final : public Object {
-public:
+  public:
     ~GameObject() override;
 
     /* IDENTITY */
@@ -82,7 +82,7 @@ public:
     bool destroy_pending() const { return destroy_pending_; }
     bool persistent() const { return persistent_; }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     friend class Engine;

@@ -1,10 +1,9 @@
 #include "runtime/Log.h"
 
-#include <atomic>
-#include <cstdlib>
-
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace runtime {
@@ -27,10 +26,14 @@ LogState& state() {
 
 const char* to_string(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -48,11 +51,21 @@ std::atomic<bool>& debug_flag() {
 void Log::debug(std::string_view line) {
     if (debug_flag().load(std::memory_order_relaxed)) write(LogLevel::Debug, line);
 }
-void Log::set_debug(bool on) { debug_flag().store(on); }
-bool Log::debug_enabled() { return debug_flag().load(); }
-void Log::info(std::string_view line) { write(LogLevel::Info, line); }
-void Log::warning(std::string_view line) { write(LogLevel::Warning, line); }
-void Log::error(std::string_view line) { write(LogLevel::Error, line); }
+void Log::set_debug(bool on) {
+    debug_flag().store(on);
+}
+bool Log::debug_enabled() {
+    return debug_flag().load();
+}
+void Log::info(std::string_view line) {
+    write(LogLevel::Info, line);
+}
+void Log::warning(std::string_view line) {
+    write(LogLevel::Warning, line);
+}
+void Log::error(std::string_view line) {
+    write(LogLevel::Error, line);
+}
 
 void Log::write(LogLevel level, std::string_view line) {
     auto& s = state();
@@ -107,9 +120,8 @@ std::vector<std::string> LogCapture::lines() const {
 
 bool LogCapture::contains(std::string_view fragment) const {
     std::lock_guard lock(state_->mutex);
-    return std::any_of(state_->lines.begin(), state_->lines.end(), [&](const std::string& l) {
-        return l.find(fragment) != std::string::npos;
-    });
+    return std::any_of(state_->lines.begin(), state_->lines.end(),
+                       [&](const std::string& l) { return l.find(fragment) != std::string::npos; });
 }
 
 void LogCapture::clear() {

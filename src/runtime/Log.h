@@ -14,7 +14,7 @@ enum class LogLevel { Debug, Info, Warning, Error };
 // called on the thread that logged, under the log's lock, so a sink must not
 // log itself. Lines are the game's own texts; secrets never reach it.
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, std::string_view line)>;
     using SinkId = std::uint64_t;
 
@@ -38,7 +38,7 @@ public:
 
 // Collects lines while it lives; used by tests and the event log.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -48,7 +48,7 @@ public:
     bool contains(std::string_view fragment) const;
     void clear();
 
-private:
+  private:
     struct State;
     State* state_;
     Log::SinkId id_;

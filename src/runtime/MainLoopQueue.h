@@ -11,7 +11,7 @@ namespace runtime {
 // the main loop. Everything the game sees runs on the main thread, in the
 // order it was posted.
 class MainLoopQueue {
-public:
+  public:
     void post(std::function<void()> work) {
         std::lock_guard lock(mutex_);
         pending_.push_back(std::move(work));
@@ -34,7 +34,7 @@ public:
         return pending_.size();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<std::function<void()>> pending_;
 };

@@ -10,14 +10,14 @@ namespace runtime {
 // runtime catches it at the hook boundary and logs it, as it does any other
 // exception escaping a component.
 class MissingReferenceError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Base of scene objects and components: a name and a life token that weak
 // references watch. The token expires the moment the object is destroyed.
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -32,10 +32,10 @@ public:
 
     const std::shared_ptr<const bool>& life_token() const { return life_; }
 
-protected:
+  protected:
     void end_life() { life_.reset(); }
 
-private:
+  private:
     std::string name_;
     std::shared_ptr<const bool> life_ = std::make_shared<const bool>(true);
 };

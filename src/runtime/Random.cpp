@@ -46,9 +46,13 @@ Xoshiro128& generator() {
 
 }  // namespace
 
-void Random::init_state(std::uint64_t seed) { generator().seed(seed); }
+void Random::init_state(std::uint64_t seed) {
+    generator().seed(seed);
+}
 
-std::uint32_t Random::next_u32() { return generator().next(); }
+std::uint32_t Random::next_u32() {
+    return generator().next();
+}
 
 int Random::range(int min, int max) {
     if (max <= min) return min;

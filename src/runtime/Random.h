@@ -12,7 +12,7 @@ namespace runtime {
 // machine for a seed). Integer draws exclude the upper bound; real draws
 // include both bounds.
 class Random {
-public:
+  public:
     static void init_state(std::uint64_t seed);
 
     // Uniform over [min, max); min when max <= min.

@@ -14,7 +14,9 @@ class GameObject;
 namespace detail {
 // Transforms live inside their game object and share its life.
 const std::shared_ptr<const bool>& life_token_of(const Transform& t);
-inline const std::shared_ptr<const bool>& life_token_of(const Object& o) { return o.life_token(); }
+inline const std::shared_ptr<const bool>& life_token_of(const Object& o) {
+    return o.life_token();
+}
 }  // namespace detail
 
 // A reference that knows when its target is gone: it compares false and
@@ -22,7 +24,7 @@ inline const std::shared_ptr<const bool>& life_token_of(const Object& o) { retur
 // across frames instead of raw pointers.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { reset(target); }
@@ -60,11 +62,12 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
-private:
+  private:
     T& deref() const {
         T* p = get();
-        if (!p) throw MissingReferenceError(ptr_ ? "the referenced object has been destroyed"
-                                                 : "the reference is not set");
+        if (!p)
+            throw MissingReferenceError(ptr_ ? "the referenced object has been destroyed"
+                                             : "the reference is not set");
         return *p;
     }
 

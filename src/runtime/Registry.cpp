@@ -11,9 +11,8 @@ void LoadContext::defer_reference(std::string text, Binder binder) {
 }
 
 void LoadContext::cancel_references(const void* o, const std::string& f) {
-    std::erase_if(pending_, [&](const PendingReference& p) {
-        return p.owner == o && p.owner_field == f;
-    });
+    std::erase_if(pending_,
+                  [&](const PendingReference& p) { return p.owner == o && p.owner_field == f; });
 }
 
 const FieldInfo* ValueTypeInfo::field(std::string_view n) const {
@@ -110,15 +109,22 @@ namespace detail {
 
 const char* json_kind(const json& value) {
     switch (value.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
         case json::value_t::number_integer:
         case json::value_t::number_unsigned:
-        case json::value_t::number_float: return "a number";
-        default: return "an unsupported value";
+        case json::value_t::number_float:
+            return "a number";
+        default:
+            return "an unsupported value";
     }
 }
 

@@ -25,7 +25,7 @@ using json = nlohmann::json;
 // Where a value being read from data comes from, for error messages, and the
 // references that can only be bound once the whole file is built.
 class LoadContext {
-public:
+  public:
     // Receives the object a reference names and, for "@path#Type", the
     // component of that type on it.
     using Binder = std::function<void(GameObject* target, Component* component)>;
@@ -59,18 +59,18 @@ public:
 
     // Adds ".name" or "[i]" to the field path while reading a nested value.
     class Scope {
-    public:
+      public:
         Scope(LoadContext& ctx, const std::string& suffix) : ctx_(ctx), saved_(ctx.field) {
             ctx.field += suffix;
         }
         ~Scope() { ctx_.field = saved_; }
 
-    private:
+      private:
         LoadContext& ctx_;
         std::string saved_;
     };
 
-private:
+  private:
     std::vector<PendingReference> pending_;
 };
 
@@ -91,7 +91,7 @@ struct FieldInfo {
 
 // A record type that appears in data and in messages (not a component).
 class ValueTypeInfo {
-public:
+  public:
     std::string name;
     std::type_index type{typeid(void)};
     std::vector<FieldInfo> fields;
@@ -114,7 +114,7 @@ struct StringHash {
 using StringKeyEqual = std::equal_to<>;
 
 class TypeInfo {
-public:
+  public:
     std::string name;        // with namespace: "MAINCONTROLLER::GAME_MANAGER"
     std::string short_name;  // "GAME_MANAGER"
     std::type_index type{typeid(void)};
@@ -131,8 +131,7 @@ public:
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, std::vector<OperationOverload>, StringHash, StringKeyEqual>
         operations;
-    std::unordered_map<std::string, std::function<Routine(Component&)>, StringHash,
-                       StringKeyEqual>
+    std::unordered_map<std::string, std::function<Routine(Component&)>, StringHash, StringKeyEqual>
         routines;
 };
 
@@ -145,7 +144,7 @@ class ValueTypeBuilder;
 // function per type. Scene loading, button bindings, delayed calls and
 // messages find fields and operations through it.
 class Registry {
-public:
+  public:
     // Registers component type T under `name` and lets T describe itself
     // through `static void describe(TypeBuilder<T>&)`.
     template <class T>
@@ -164,7 +163,7 @@ public:
     // The registry of the running program (filled once at start-up).
     static Registry& global();
 
-private:
+  private:
     TypeInfo& insert(std::unique_ptr<TypeInfo> info);
 
     std::vector<std::unique_ptr<TypeInfo>> types_;
@@ -187,7 +186,7 @@ using plain_t = std::remove_cvref_t<A>;
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
     // Fields and operations of an already registered base type are inherited.
@@ -258,13 +257,13 @@ public:
 
     TypeInfo& info() { return info_; }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
 template <class T>
 class ValueTypeBuilder {
-public:
+  public:
     explicit ValueTypeBuilder(ValueTypeInfo& info) : info_(info) {}
 
     template <class F>
@@ -282,7 +281,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     ValueTypeInfo& info_;
 };
 
@@ -318,8 +317,8 @@ ValueTypeInfo& Registry::add_value(std::string name) {
 template <class T>
 const TypeInfo& Registry::get() const {
     const TypeInfo* info = find(std::type_index(typeid(T)));
-    if (!info) throw std::logic_error(std::string("component type not registered: ") +
-                                      typeid(T).name());
+    if (!info)
+        throw std::logic_error(std::string("component type not registered: ") + typeid(T).name());
     return *info;
 }
 

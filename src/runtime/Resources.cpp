@@ -67,7 +67,8 @@ bool Resources::exists(std::string_view path) const {
 
 ResourceFile Resources::read(std::string_view path) const {
     if (!safe_relative(path))
-        throw DataError(std::string(path), "", "", "is not a resource path inside the resource folder");
+        throw DataError(std::string(path), "", "",
+                        "is not a resource path inside the resource folder");
     std::filesystem::path file = root_ / (std::string(path) + ".json");
     if (!std::filesystem::is_regular_file(file))
         throw DataError(file.string(), "", "", "no such resource \"" + std::string(path) + "\"");

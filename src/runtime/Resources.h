@@ -30,7 +30,7 @@ struct ResourceFile {
 //   static std::shared_ptr<const T> from_file(const ResourceFile&);  // throws DataError
 // Loaded resources are cached and shared.
 class Resources {
-public:
+  public:
     explicit Resources(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }
@@ -55,7 +55,7 @@ public:
     static json parse_json(const std::string& text, const std::string& file_name);
     static json parse_json_file(const std::filesystem::path& file);
 
-private:
+  private:
     static std::string kind_of(const ResourceFile& file);
 
     std::filesystem::path root_;
@@ -66,7 +66,7 @@ private:
 // A field holding a resource, written in data as "res:Path/Name".
 template <class T>
 class Resource {
-public:
+  public:
     Resource() = default;
     Resource(std::string path, std::shared_ptr<const T> value)
         : path_(std::move(path)), value_(std::move(value)) {}
@@ -78,7 +78,7 @@ public:
     const T* operator->() const { return value_.get(); }
     const T& operator*() const { return *value_; }
 
-private:
+  private:
     std::string path_;
     std::shared_ptr<const T> value_;
 };

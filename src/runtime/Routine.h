@@ -12,13 +12,13 @@ class Component;
 
 // What a suspended routine waits for.
 enum class WaitKind {
-    None,          // runnable (just started or resumed)
-    Seconds,       // scaled game time
-    RealSeconds,   // unscaled time
+    None,         // runnable (just started or resumed)
+    Seconds,      // scaled game time
+    RealSeconds,  // unscaled time
     NextFrame,
-    Until,         // predicate becomes true
-    FixedStep,     // after the next physics step
-    EndOfFrame,    // after drawing
+    Until,       // predicate becomes true
+    FixedStep,   // after the next physics step
+    EndOfFrame,  // after drawing
 };
 
 struct RoutineWait {
@@ -44,7 +44,7 @@ struct RoutineState {
 // resumes it when the wait is over. It stops when it returns, when stopped by
 // handle, or when its owner is destroyed or its object deactivated.
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::coroutine_handle<> continuation;  // the routine awaiting this one
@@ -69,7 +69,6 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
-
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -105,7 +104,7 @@ public:
         if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
     }
 
-private:
+  private:
     void reset() {
         if (handle_) handle_.destroy();
         handle_ = {};
@@ -135,15 +134,21 @@ inline detail::WaitAwaiter wait_seconds(double seconds) {
 inline detail::WaitAwaiter wait_seconds_realtime(double seconds) {
     return {{WaitKind::RealSeconds, seconds, {}}};
 }
-inline detail::WaitAwaiter next_frame() { return {{WaitKind::NextFrame, 0.0, {}}}; }
+inline detail::WaitAwaiter next_frame() {
+    return {{WaitKind::NextFrame, 0.0, {}}};
+}
 inline detail::WaitAwaiter wait_until(std::function<bool()> predicate) {
     return {{WaitKind::Until, 0.0, std::move(predicate)}};
 }
 inline detail::WaitAwaiter wait_while(std::function<bool()> predicate) {
     return {{WaitKind::Until, 0.0, [p = std::move(predicate)] { return !p(); }}};
 }
-inline detail::WaitAwaiter wait_fixed_step() { return {{WaitKind::FixedStep, 0.0, {}}}; }
-inline detail::WaitAwaiter wait_end_of_frame() { return {{WaitKind::EndOfFrame, 0.0, {}}}; }
+inline detail::WaitAwaiter wait_fixed_step() {
+    return {{WaitKind::FixedStep, 0.0, {}}};
+}
+inline detail::WaitAwaiter wait_end_of_frame() {
+    return {{WaitKind::EndOfFrame, 0.0, {}}};
+}
 
 // Identifies a started routine; stop_routine() with it stops that routine.
 struct RoutineHandle {

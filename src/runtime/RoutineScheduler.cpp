@@ -80,9 +80,9 @@ void RoutineScheduler::run(Entry& e) {
 void RoutineScheduler::finish(Entry& e) {
     e.finished = true;
     if (auto error = e.root.promise().error) {
-        std::string where = e.owner_life.expired() ? std::string("a destroyed component")
-                                                    : e.owner->type().name + " on " +
-                                                          e.owner->game_object().path();
+        std::string where = e.owner_life.expired()
+                                ? std::string("a destroyed component")
+                                : e.owner->type().name + " on " + e.owner->game_object().path();
         try {
             std::rethrow_exception(error);
         } catch (const std::exception& ex) {

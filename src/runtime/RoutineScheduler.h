@@ -16,7 +16,7 @@ class Engine;
 // Runs the timed routines and the delayed / repeated calls of every
 // component, at the points of the frame the engine asks for.
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(Engine& engine);
     ~RoutineScheduler();
 
@@ -43,7 +43,7 @@ public:
     bool is_invoking(const Component& owner, std::string_view operation) const;
     void run_due_invokes();
 
-private:
+  private:
     struct Entry;
     struct Invocation;
     void run(Entry& entry);

@@ -13,7 +13,7 @@ class GameObject;
 // One loaded scene: owns its scene objects. The engine also keeps a
 // persistent scene for objects marked to survive scene loads.
 class Scene {
-public:
+  public:
     Scene(Engine& engine, std::string name, int build_index);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -35,7 +35,7 @@ public:
     // searched by the finders.
     bool running() const { return running_; }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class SceneBuilder;

@@ -12,8 +12,8 @@ namespace runtime {
 
 namespace {
 
-const char* const kObjectKeys[] = {"name", "tag", "active", "transform", "components", "children",
-                                   "template", "overrides"};
+const char* const kObjectKeys[] = {"name",       "tag",      "active",   "transform",
+                                   "components", "children", "template", "overrides"};
 const char* const kOverrideObjectKeys[] = {"name", "tag", "active", "transform"};
 
 template <std::size_t N>
@@ -64,8 +64,8 @@ GameObject& SceneBuilder::create(const std::string& name, GameObject* parent) {
 GameObject& SceneBuilder::build(const json& d, GameObject* parent, GameObject* scope,
                                 const std::string& file, bool template_root) {
     if (!d.is_object())
-        fail(file, parent, "", std::string("an object description is a JSON object, found ") +
-                                   detail::json_kind(d));
+        fail(file, parent, "",
+             std::string("an object description is a JSON object, found ") + detail::json_kind(d));
     for (const auto& [key, value] : d.items()) {
         if (!one_of(key, kObjectKeys))
             fail(file, parent, key, "unknown key in an object description");
@@ -162,7 +162,8 @@ void SceneBuilder::add_components(GameObject& o, const json& list, const std::st
     for (std::size_t i = 0; i < list.size(); ++i) {
         const json& entry = list[i];
         std::string where = "components[" + std::to_string(i) + "]";
-        if (!entry.is_object()) fail(file, &o, where, "expected {\"type\": ..., \"fields\": {...}}");
+        if (!entry.is_object())
+            fail(file, &o, where, "expected {\"type\": ..., \"fields\": {...}}");
         auto type_it = entry.find("type");
         if (type_it == entry.end() || !type_it->is_string())
             fail(file, &o, where + ".type", "every component names its \"type\"");
@@ -170,7 +171,8 @@ void SceneBuilder::add_components(GameObject& o, const json& list, const std::st
         const TypeInfo* type = Registry::global().find(type_name);
         if (!type) fail(file, &o, where + ".type", "unknown component type \"" + type_name + "\"");
         if (!type->create)
-            fail(file, &o, where + ".type", "component type \"" + type_name + "\" cannot be created");
+            fail(file, &o, where + ".type",
+                 "component type \"" + type_name + "\" cannot be created");
         for (const auto& [key, value] : entry.items()) {
             if (key != "type" && key != "enabled" && key != "fields")
                 fail(file, &o, where + "." + key, "unknown key (type, enabled or fields)");
@@ -215,7 +217,8 @@ void SceneBuilder::apply_overrides(GameObject& root, const json& overrides, cons
         auto hash = key.find('#');
         std::string path = key.substr(0, hash);
         GameObject* target = path.empty() ? &root : root.find_child(path);
-        if (!target) fail(file, &root, "overrides." + key, "no child \"" + path + "\" in the template");
+        if (!target)
+            fail(file, &root, "overrides." + key, "no child \"" + path + "\" in the template");
         if (hash == std::string::npos) {
             if (!value.is_object()) fail(file, target, "overrides." + key, "expected an object");
             for (const auto& [prop, v] : value.items()) {
@@ -228,7 +231,8 @@ void SceneBuilder::apply_overrides(GameObject& root, const json& overrides, cons
         }
         std::string type_name = key.substr(hash + 1);
         const TypeInfo* type = Registry::global().find(type_name);
-        if (!type) fail(file, target, "overrides." + key, "unknown component type \"" + type_name + "\"");
+        if (!type)
+            fail(file, target, "overrides." + key, "unknown component type \"" + type_name + "\"");
         Component* c = target->get_component(*type);
         if (!c) fail(file, target, "overrides." + key, "the object has no " + type->name);
         // Override values are written in the instance's file: references in
@@ -263,8 +267,9 @@ void SceneBuilder::resolve() {
         auto dangling = [&](const std::string& why) {
             throw DataError(p.file, p.object_path, p.field, "reference \"" + p.text + "\": " + why);
         };
-        if (!target) dangling(path.empty() ? "\"@\" alone names a template's root only"
-                                           : "no object at that path");
+        if (!target)
+            dangling(path.empty() ? "\"@\" alone names a template's root only"
+                                  : "no object at that path");
         Component* component = nullptr;
         if (hash != std::string::npos) {
             std::string type_name = text.substr(hash + 1);

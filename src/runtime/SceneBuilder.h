@@ -21,7 +21,7 @@ class Scene;
 // Objects stay dormant (no hooks) until wake(); references are bound by
 // resolve() once everything is built.
 class SceneBuilder {
-public:
+  public:
     SceneBuilder(Engine& engine, Scene& target, std::string file);
 
     // Builds one root description (and its children).
@@ -37,15 +37,18 @@ public:
     const std::vector<GameObject*>& roots() const { return roots_; }
     std::size_t built_count() const { return built_; }
 
-private:
+  private:
     GameObject& build(const json& d, GameObject* parent, GameObject* scope, const std::string& file,
                       bool template_root);
     GameObject& create(const std::string& name, GameObject* parent);
-    void apply_properties(GameObject& o, const json& d, const std::string& file, bool template_instance);
+    void apply_properties(GameObject& o, const json& d, const std::string& file,
+                          bool template_instance);
     void apply_transform(GameObject& o, const json& t, const std::string& file);
-    void add_components(GameObject& o, const json& list, const std::string& file, GameObject* scope);
+    void add_components(GameObject& o, const json& list, const std::string& file,
+                        GameObject* scope);
     void set_fields(Component& c, const json& fields, const std::string& file, GameObject* scope);
-    void apply_overrides(GameObject& root, const json& overrides, const std::string& file, GameObject* scope);
+    void apply_overrides(GameObject& root, const json& overrides, const std::string& file,
+                         GameObject* scope);
     GameObject* resolve_path(const std::string& path, GameObject* scope) const;
     [[noreturn]] void fail(const std::string& file, const GameObject* o, const std::string& field,
                            const std::string& problem) const;

@@ -17,7 +17,7 @@ using json = nlohmann::json;
 // whose game time has reached "at". Services add their own actions (taps,
 // keys, tilt) with add_action().
 class ScriptPlayer : public EngineSystem {
-public:
+  public:
     using Action = std::function<void(Engine&, const json& step)>;
 
     ScriptPlayer();
@@ -30,7 +30,7 @@ public:
 
     void on_frame_begin(Engine& engine) override;
 
-private:
+  private:
     struct Step {
         double at = 0.0;
         std::string action;

@@ -7,7 +7,7 @@ namespace runtime {
 // The clock of the running engine. Game code reads it through the static
 // accessors, which answer for the current engine.
 class Time {
-public:
+  public:
     // Scaled seconds since the engine started, as of this frame.
     static double time();
     // Seconds of this frame; inside a physics-step hook, the step length.

@@ -13,7 +13,7 @@ enum class Space { World, Self };
 // Position, rotation and scale of a scene object, local to its parent, with
 // the world pose computed on demand and cached until something above moves.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -75,7 +75,7 @@ public:
     // Called by the hierarchy when the parent changes or an ancestor moves.
     void mark_world_dirty() const;
 
-private:
+  private:
     void update_world() const;
 
     GameObject& owner_;

@@ -22,9 +22,9 @@ TEST(OnlineServices, EmbeddedBackendAnswersTheGamesClient) {
     int starts = 0;
     runtime::OnlineServices::set_embedded_backend([&] {
         ++starts;
-        embedded = std::make_unique<backend::EmbeddedService>(backend::EmbeddedService::Options{
-            data.path(), backend_test::shipped_title_path(),
-            backend::PasswordHasher::Cost::Interactive});
+        embedded = std::make_unique<backend::EmbeddedService>(
+            backend::EmbeddedService::Options{data.path(), backend_test::shipped_title_path(),
+                                              backend::PasswordHasher::Cost::Interactive});
         return embedded->base_url();
     });
     {
@@ -34,7 +34,8 @@ TEST(OnlineServices, EmbeddedBackendAnswersTheGamesClient) {
         bool done = false;
         std::string player;
         online.backend().login_with_device_id(
-            "device-1", true, [&](const runtime::LoginResult& r) { player = r.player_id, done = true; },
+            "device-1", true,
+            [&](const runtime::LoginResult& r) { player = r.player_id, done = true; },
             [&](const runtime::BackendError& e) {
                 ADD_FAILURE() << e.report();
                 done = true;

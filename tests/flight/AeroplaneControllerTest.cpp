@@ -10,16 +10,16 @@
 
 namespace {
 
-using Stratoform::AeroplaneController;
 using runtime::Engine;
 using runtime::GameObject;
 using runtime::Quaternion;
 using runtime::Rigidbody;
 using runtime::Vector3;
+using Stratoform::AeroplaneController;
 
 // Feeds the model once per physics step, as a control adapter does.
 class TestPilot : public runtime::Component {
-public:
+  public:
     float roll = 0, pitch = 0, yaw = 0, throttle = 0;
     bool flying = false;
     static void describe(runtime::TypeBuilder<TestPilot>&) {}
@@ -31,7 +31,7 @@ public:
 // A jet body in empty air: no gravity, no drag, so what changes its motion is
 // the model's own forces and torques.
 class AeroplaneControllerTest : public rt_test::RuntimeTest {
-protected:
+  protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         game::register_game_types();
@@ -72,9 +72,10 @@ TEST_F(AeroplaneControllerTest, WithoutInputItLevelsItselfAndPitchesUpInABankedT
     EXPECT_NEAR(std::abs(bank), 30.0f * 3.14159265f / 180.0f, 1e-4f);
     EXPECT_NEAR(plane->RollInput, -bank * plane->m_AutoRollLevel, 1e-5f);
     float banked = std::sin(bank);
-    EXPECT_NEAR(plane->PitchInput,
-                -plane->PitchAngle * plane->m_AutoPitchLevel - banked * banked * plane->m_AutoTurnPitch,
-                1e-5f);
+    EXPECT_NEAR(
+        plane->PitchInput,
+        -plane->PitchAngle * plane->m_AutoPitchLevel - banked * banked * plane->m_AutoTurnPitch,
+        1e-5f);
     EXPECT_LT(plane->PitchInput, 0.0f);  // nose up
 
     // A given pitch input gets no banked-turn correction.

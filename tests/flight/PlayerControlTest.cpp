@@ -2,11 +2,11 @@
 
 #include "flight/AeroplaneUserControl2Axis.h"
 #include "flight/LandingGear.h"
-#include "runtime/Animator.h"
 #include "flight/MouseLock.h"
 #include "flight/PlayerManager.h"
 #include "flight/TouchScreenVal.h"
 #include "game/GameTypes.h"
+#include "runtime/Animator.h"
 #include "runtime/Cursor.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/input/InputState.h"
@@ -23,7 +23,7 @@ using runtime::Vector2;
 using runtime::Vector3;
 
 class PlayerControlTest : public rt_test::RuntimeTest {
-protected:
+  protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         game::register_game_types();

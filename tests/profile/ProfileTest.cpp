@@ -18,7 +18,7 @@ const char* kMenu = R"({"objects": [
 ]})";
 
 class ProfileTest : public RuntimeTest {
-protected:
+  protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         game::register_game_types();
@@ -57,13 +57,12 @@ TEST_F(ProfileTest, KeysBuiltAtRunTime) {
     struct Case {
         std::string built, expected;
     };
-    for (const Case& c : {Case{keys::MissileID(12), "12MissileID"},
-                          Case{keys::MissileID(3), "3MissileID"},
-                          Case{keys::CanonID(0), "0CanonID"},
-                          Case{keys::ReactorID(8), "8ReactorID"},
-                          Case{keys::CurrentBodyColor("F-22 Raptor"), "CurrentBodyColorF-22 Raptor"},
-                          Case{keys::CurrentRim("Mig"), "CurrentRimMig"},
-                          Case{keys::achievementunlocked(2), "achievementunlocked2"}}) {
+    for (const Case& c :
+         {Case{keys::MissileID(12), "12MissileID"}, Case{keys::MissileID(3), "3MissileID"},
+          Case{keys::CanonID(0), "0CanonID"}, Case{keys::ReactorID(8), "8ReactorID"},
+          Case{keys::CurrentBodyColor("F-22 Raptor"), "CurrentBodyColorF-22 Raptor"},
+          Case{keys::CurrentRim("Mig"), "CurrentRimMig"},
+          Case{keys::achievementunlocked(2), "achievementunlocked2"}}) {
         EXPECT_EQ(c.built, c.expected);
     }
 }

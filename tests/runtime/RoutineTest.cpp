@@ -5,7 +5,7 @@ namespace rt_test {
 namespace {
 
 class Runner : public Component {
-public:
+  public:
     std::vector<std::string> trace;
     bool flag = false;
     static void describe(TypeBuilder<Runner>& t) {
@@ -51,7 +51,7 @@ void register_runner() {
 }
 
 class RoutineTest : public RuntimeTest {
-protected:
+  protected:
     Runner& runner() {
         register_runner();
         return *start().create_object("R").add_component<Runner>();
@@ -68,9 +68,9 @@ TEST_F(RoutineTest, WaitsResumeAtTheRightFrames) {
     e.run_frames(3, 0.02f);
     r.flag = true;
     e.run_frames(4, 0.02f);
-    EXPECT_EQ(r.trace, (std::vector<std::string>{"begin@0", "after 0.1s@4", "next frame@5",
-                                                 "flag@9", "inner@9", "inner resumed@10",
-                                                 "inner done@10"}));
+    EXPECT_EQ(r.trace,
+              (std::vector<std::string>{"begin@0", "after 0.1s@4", "next frame@5", "flag@9",
+                                        "inner@9", "inner resumed@10", "inner done@10"}));
     EXPECT_FALSE(e.routines().is_running(h));
 }
 

@@ -27,7 +27,7 @@ struct Run {
 };
 
 class Sandbox {
-public:
+  public:
     Sandbox() {
         char pattern[] = "/tmp/skyduel-scenario-XXXXXX";
         root_ = mkdtemp(pattern);
@@ -52,7 +52,7 @@ public:
         return run;
     }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

@@ -14,7 +14,9 @@ void DemoBeacon::describe(runtime::TypeBuilder<DemoBeacon>& t) {
     t.routine("Broadcast", &DemoBeacon::Broadcast);
 }
 
-void DemoBeacon::onStart() { start_routine("Broadcast"); }
+void DemoBeacon::onStart() {
+    start_routine("Broadcast");
+}
 
 runtime::Routine DemoBeacon::Broadcast() {
     for (int i = 1; i <= pingCount; ++i) {

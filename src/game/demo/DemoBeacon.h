@@ -12,7 +12,7 @@ namespace Demo {
 // and drops a copy of `marker` beside itself; after `pingCount` pings it
 // asks the program to stop.
 class DemoBeacon : public runtime::Component {
-public:
+  public:
     runtime::Ref<runtime::GameObject> target;
     runtime::Resource<runtime::Template> marker;
     float interval = 0.5f;

@@ -10,12 +10,15 @@ void DemoReceiver::describe(runtime::TypeBuilder<DemoReceiver>& t) {
     t.operation<int>("Ping", static_cast<void (DemoReceiver::*)(int)>(&DemoReceiver::Ping));
 }
 
-void DemoReceiver::Ping() { Ping(1); }
+void DemoReceiver::Ping() {
+    Ping(1);
+}
 
 void DemoReceiver::Ping(int strength) {
     ++pings;
     totalStrength += strength;
-    engine().emit("ping", {{"object", game_object().name()}, {"strength", strength}, {"pings", pings}});
+    engine().emit("ping",
+                  {{"object", game_object().name()}, {"strength", strength}, {"pings", pings}});
 }
 
 }  // namespace Demo

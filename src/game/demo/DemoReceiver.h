@@ -9,7 +9,7 @@ namespace Demo {
 
 // Counts the "Ping" messages it receives and records each in the event log.
 class DemoReceiver : public runtime::Component {
-public:
+  public:
     int pings = 0;
     int totalStrength = 0;
 

@@ -7,7 +7,7 @@ namespace Demo {
 
 // Turns its object about the world up axis at a steady rate.
 class DemoSpinner : public runtime::Component {
-public:
+  public:
     float degreesPerSecond = 90.0f;
 
     static void describe(runtime::TypeBuilder<DemoSpinner>& t);

@@ -37,12 +37,14 @@ void OnlineServices::connect() {
     auto env = [](const char* name) -> const char* { return std::getenv(name); };
     std::string url = BackendClient::resolve_remote_url("", env);
     if (url.empty()) {
-        if (!embedded_starter()) throw std::runtime_error("no backend address and no embedded backend");
+        if (!embedded_starter())
+            throw std::runtime_error("no backend address and no embedded backend");
         url = embedded_starter()();
     }
     base_url_ = url;
     backend_ = std::make_unique<BackendClient>(
-        engine_.main_queue(), BackendClient::Settings{url, BackendClient::resolve_title_id("", env)});
+        engine_.main_queue(),
+        BackendClient::Settings{url, BackendClient::resolve_title_id("", env)});
     connectivity_ = std::make_unique<ConnectivityChecker>(engine_.main_queue(),
                                                           ConnectivityChecker::for_backend(url));
     social_ = std::make_unique<SocialClient>(

@@ -16,7 +16,7 @@ class SocialClient;
 // backend is the one `SKYDUEL_BACKEND_URL` names, or else one the program
 // starts inside itself (see set_embedded_backend).
 class OnlineServices {
-public:
+  public:
     explicit OnlineServices(Engine& engine);
     ~OnlineServices();
 
@@ -30,7 +30,7 @@ public:
     using EmbeddedStarter = std::function<std::string()>;
     static void set_embedded_backend(EmbeddedStarter start);
 
-private:
+  private:
     void connect();
 
     Engine& engine_;
