@@ -11,8 +11,8 @@
 
 #include "battle/GAME_MANAGER.h"
 #include "game/GameTypes.h"
-#include "game/bot/PilotBot.h"
-#include "game/bot/PlayerInvulnerability.h"
+#include "bot/PilotBot.h"
+#include "bot/PlayerInvulnerability.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/services/KeyValueStore.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/GameTypes.h"
-#include "game/bot/BotHeadlessRun.h"
+#include "bot/BotHeadlessRun.h"
 #include "runtime/HeadlessRun.h"
 #include "runtime/services/DataFolder.h"
 #include "runtime/services/OnlineServices.h"

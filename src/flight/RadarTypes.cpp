@@ -1,6 +1,5 @@
 #include "flight/RadarTypes.h"
 
-#include "flight/DemoScript.h"
 #include "flight/TargetRadar.h"
 #include "flight/otherenemyradar.h"
 #include "runtime/Registry.h"
@@ -11,7 +10,6 @@ void register_radar_types() {
     auto& r = runtime::Registry::global();
     r.add<TargetRadar>("Stratoform::TargetRadar");
     r.add<otherenemyradar>("Stratoform::otherenemyradar");
-    r.add<DemoScript>("Stratoform::DemoScript");
 }
 
 }  // namespace Stratoform

@@ -16,9 +16,10 @@
 #include "flight/RadarTypes.h"
 #include "flight/SHOOT.h"
 #include "flight/SpawnerTypes.h"
-#include "game/demo/DemoBeacon.h"
-#include "game/demo/DemoReceiver.h"
-#include "game/demo/DemoSpinner.h"
+#include "demo/DemoBeacon.h"
+#include "demo/DemoReceiver.h"
+#include "demo/DemoScript.h"
+#include "demo/DemoSpinner.h"
 #include "menus/BattleLauncher.h"
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
@@ -46,6 +47,7 @@ void register_game_types() {
     r.add<Demo::DemoSpinner>("Demo::DemoSpinner");
     r.add<Demo::DemoReceiver>("Demo::DemoReceiver");
     r.add<Demo::DemoBeacon>("Demo::DemoBeacon");
+    r.add<Stratoform::DemoScript>("Stratoform::DemoScript");
 
     /* RUNTIME COMPONENTS */
     runtime::register_interface_types();

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "battle/GAME_MANAGER.h"
-#include "flight/DemoScript.h"
+#include "demo/DemoScript.h"
 #include "flight/otherenemyradar.h"
 #include "game/GameTypes.h"
 #include "runtime/RuntimeTestSupport.h"

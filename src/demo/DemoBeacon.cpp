@@ -1,4 +1,4 @@
-#include "game/demo/DemoBeacon.h"
+#include "demo/DemoBeacon.h"
 
 #include "runtime/Engine.h"
 #include "runtime/Log.h"

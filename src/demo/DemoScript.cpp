@@ -1,4 +1,4 @@
-#include "flight/DemoScript.h"
+#include "demo/DemoScript.h"
 
 #include "runtime/Engine.h"
 #include "runtime/Log.h"

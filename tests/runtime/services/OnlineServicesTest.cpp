@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "ServiceHarness.h"
+#include "backend/ServiceHarness.h"
 #include "backend/EmbeddedService.h"
 #include "runtime/Engine.h"
 #include "runtime/services/BackendClient.h"

@@ -1,4 +1,4 @@
-#include "game/bot/PilotBot.h"
+#include "bot/PilotBot.h"
 
 #include <cmath>
 

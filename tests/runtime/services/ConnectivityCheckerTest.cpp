@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "ServiceHarness.h"
+#include "backend/ServiceHarness.h"
 #include "runtime/Log.h"
 #include "runtime/services/ConnectivityChecker.h"
 

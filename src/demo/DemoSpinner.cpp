@@ -1,4 +1,4 @@
-#include "game/demo/DemoSpinner.h"
+#include "demo/DemoSpinner.h"
 
 #include "runtime/Time.h"
 

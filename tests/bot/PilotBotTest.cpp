@@ -6,8 +6,8 @@
 
 #include "battle/GAME_MANAGER.h"
 #include "game/GameTypes.h"
-#include "game/bot/PilotBot.h"
-#include "game/bot/PlayerInvulnerability.h"
+#include "bot/PilotBot.h"
+#include "bot/PlayerInvulnerability.h"
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
 #include "runtime/physics/Physics.h"

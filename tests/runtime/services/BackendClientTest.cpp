@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "ServiceHarness.h"
+#include "backend/ServiceHarness.h"
 #include "runtime/services/BackendClient.h"
 
 using runtime::BackendClient;

@@ -1,9 +1,9 @@
-#include "game/bot/BotHeadlessRun.h"
+#include "bot/BotHeadlessRun.h"
 
 #include <algorithm>
 
-#include "game/bot/PilotBot.h"
-#include "game/bot/PlayerInvulnerability.h"
+#include "bot/PilotBot.h"
+#include "bot/PlayerInvulnerability.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/demo/DemoReceiver.h"
+#include "demo/DemoReceiver.h"
 
 #include "runtime/Engine.h"
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "ServiceHarness.h"
+#include "backend/ServiceHarness.h"
 #include "runtime/services/BackendClient.h"
 #include "runtime/services/SocialClient.h"
 
