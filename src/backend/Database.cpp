@@ -1,5 +1,7 @@
 #include "backend/Database.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <regex>
 #include <thread>
@@ -23,43 +25,55 @@ std::string Database::redact(const std::string& url) {
     return std::regex_replace(out, keyvalue, "password=***");
 }
 
-std::unique_ptr<Database> Database::open(const std::string& url, std::size_t pool_size) {
-    if (pool_size == 0) pool_size = 1;
+std::unique_ptr<Database> Database::open(const std::string& url, const Settings& given) {
+    Settings settings = given;
+    if (settings.pool_size == 0) settings.pool_size = 1;
     std::unique_ptr<Database> db;
     if (url.rfind("sqlite:", 0) == 0) {
         std::string path = url.substr(7);
         if (path.empty()) throw StorageError(StorageError::Kind::Other, "sqlite: needs a path");
         // Every connection to ":memory:" would be its own database.
-        if (path == ":memory:") pool_size = 1;
+        bool memory = path == ":memory:";
+        auto busy = settings.statement_timeout;
         db.reset(new Database(
             SqlConnection::Dialect::Sqlite, url,
-            [path] { return std::make_unique<SqliteConnection>(path); }, pool_size));
+            [path, busy] { return std::make_unique<SqliteConnection>(path, busy); }, settings,
+            true, memory));
     } else if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
+        PostgresConnection::Timeouts timeouts{settings.connect_timeout,
+                                              settings.statement_timeout};
         db.reset(new Database(
             SqlConnection::Dialect::Postgres, redact(url),
-            [url] { return std::make_unique<PostgresConnection>(url); }, pool_size));
+            [url, timeouts] { return std::make_unique<PostgresConnection>(url, timeouts); },
+            settings, false, false));
     } else {
         throw StorageError(
             StorageError::Kind::Other,
             "unknown database URL (use sqlite:PATH or postgresql://…): " + redact(url));
     }
     // Fail at start-up, not on the first request.
-    db->release(db->acquire());
+    db->read_statement("SELECT 1", {});
     return db;
 }
 
 Database::Database(SqlConnection::Dialect dialect, std::string description, Factory factory,
-                   std::size_t pool_size)
+                   const Settings& settings, bool single_writer, bool writer_only)
     : dialect_(dialect),
       description_(std::move(description)),
       factory_(std::move(factory)),
-      pool_size_(pool_size) {}
+      settings_(settings),
+      single_writer_(single_writer),
+      writer_only_(writer_only) {}
 
 Database::~Database() = default;
 
 std::unique_ptr<SqlConnection> Database::acquire() {
     std::unique_lock lock(mutex_);
-    available_.wait(lock, [&] { return !idle_.empty() || open_count_ < pool_size_; });
+    if (!available_.wait_for(lock, settings_.pool_wait,
+                             [&] { return !idle_.empty() || open_count_ < settings_.pool_size; }))
+        throw StorageError(StorageError::Kind::Timeout,
+                           fmt::format("no database connection came free within {} ms",
+                                       settings_.pool_wait.count()));
     if (!idle_.empty()) {
         auto conn = std::move(idle_.back());
         idle_.pop_back();
@@ -87,30 +101,90 @@ void Database::release(std::unique_ptr<SqlConnection> conn) {
     available_.notify_one();
 }
 
+class Database::Lease {
+  public:
+    Lease(Database& db, bool writer) : db_(db), writer_(writer) {}
+    Lease(Lease&& other) noexcept
+        : db_(other.db_), writer_(other.writer_), conn_(std::move(other.conn_)) {
+        other.moved_ = true;
+    }
+    ~Lease() {
+        if (moved_) return;
+        if (writer_) {
+            // A broken writer is opened afresh by the next write.
+            if (db_.writer_ && !db_.writer_->usable()) db_.writer_.reset();
+            db_.writer_mutex_.unlock();
+        } else {
+            db_.release(std::move(conn_));
+        }
+    }
+    SqlConnection& operator*() { return writer_ ? *db_.writer_ : *conn_; }
+
+  private:
+    friend class Database;
+    Database& db_;
+    bool writer_;
+    bool moved_ = false;
+    std::unique_ptr<SqlConnection> conn_;
+};
+
+Database::Lease Database::lease(bool write) {
+    if (writer_only_ || (write && single_writer_)) {
+        if (!writer_mutex_.try_lock_for(settings_.pool_wait))
+            throw StorageError(StorageError::Kind::Timeout,
+                               fmt::format("the database's writer stayed busy for {} ms",
+                                           settings_.pool_wait.count()));
+        Lease l(*this, true);
+        try {
+            if (!writer_) writer_ = factory_();
+        } catch (...) {
+            writer_mutex_.unlock();
+            l.moved_ = true;
+            throw;
+        }
+        return l;
+    }
+    Lease l(*this, false);
+    l.conn_ = acquire();
+    return l;
+}
+
+SqlRows Database::read_statement(std::string_view sql, const std::vector<SqlParam>& params) {
+    for (int attempt = 1;; ++attempt) {
+        Lease l = lease(false);
+        try {
+            return (*l).query(sql, params);
+        } catch (const StorageError& e) {
+            // A pooled connection that died while idle: try a fresh one.
+            bool retry = e.kind() == StorageError::Kind::Transient ||
+                         (e.kind() == StorageError::Kind::Unavailable && !(*l).usable());
+            if (!retry || attempt >= kAttempts) throw;
+        }
+    }
+}
+
 void Database::run(bool write, const std::function<void(SqlConnection&)>& work) {
     for (int attempt = 1;; ++attempt) {
-        std::unique_ptr<SqlConnection> conn = acquire();
+        if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(5 * (attempt - 1)));
+        Lease l = lease(write);
+        SqlConnection& conn = *l;
         bool begun = false;
         try {
-            conn->begin(write);
+            conn.begin(write);
             begun = true;
-            work(*conn);
-            conn->commit();
-            release(std::move(conn));
+            work(conn);
+            conn.commit();
             return;
         } catch (const StorageError& e) {
-            conn->rollback();
-            release(std::move(conn));
+            conn.rollback();
             // A pooled connection that died while idle fails at BEGIN, before
             // anything happened: safe to try on a fresh one. A conflict means
             // the database undid the whole transaction.
             bool retry = e.kind() == StorageError::Kind::Transient ||
                          (!begun && e.kind() == StorageError::Kind::Unavailable);
             if (!retry || attempt >= kAttempts) throw;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5 * attempt));
         } catch (...) {
-            conn->rollback();
-            release(std::move(conn));
+            conn.rollback();
             throw;
         }
     }
