@@ -103,55 +103,119 @@ void Database::release(std::unique_ptr<SqlConnection> conn) {
 
 class Database::Lease {
   public:
-    Lease(Database& db, bool writer) : db_(db), writer_(writer) {}
-    Lease(Lease&& other) noexcept
-        : db_(other.db_), writer_(other.writer_), conn_(std::move(other.conn_)) {
-        other.moved_ = true;
-    }
+    explicit Lease(Database& db) : db_(db), conn_(db.acquire()) {}
+    Lease(Lease&& other) noexcept : db_(other.db_), conn_(std::move(other.conn_)) {}
     ~Lease() {
-        if (moved_) return;
-        if (writer_) {
-            // A broken writer is opened afresh by the next write.
-            if (db_.writer_ && !db_.writer_->usable()) db_.writer_.reset();
-            db_.writer_mutex_.unlock();
-        } else {
-            db_.release(std::move(conn_));
-        }
+        if (conn_) db_.release(std::move(conn_));
     }
-    SqlConnection& operator*() { return writer_ ? *db_.writer_ : *conn_; }
+    SqlConnection& operator*() { return *conn_; }
 
   private:
-    friend class Database;
     Database& db_;
-    bool writer_;
-    bool moved_ = false;
     std::unique_ptr<SqlConnection> conn_;
 };
 
-Database::Lease Database::lease(bool write) {
-    if (writer_only_ || (write && single_writer_)) {
-        if (!writer_mutex_.try_lock_for(settings_.pool_wait))
+Database::Lease Database::lease() {
+    return Lease(*this);
+}
+
+struct Database::WriteItem {
+    const std::function<void(SqlConnection&)>* work = nullptr;
+    std::exception_ptr error;
+    bool taken = false;
+    bool done = false;
+};
+
+void Database::write_through_writer(const std::function<void(SqlConnection&)>& work) {
+    WriteItem item;
+    item.work = &work;
+    std::unique_lock lock(batch_mutex_);
+    waiting_.push_back(&item);
+    const auto deadline = std::chrono::steady_clock::now() + settings_.pool_wait;
+    while (!item.done) {
+        if (!writing_) {
+            // Take the writer and run everything waiting, this item included.
+            writing_ = true;
+            std::vector<WriteItem*> batch = std::move(waiting_);
+            waiting_.clear();
+            for (WriteItem* w : batch) w->taken = true;
+            lock.unlock();
+            run_batch(batch);
+            lock.lock();
+            for (WriteItem* w : batch) w->done = true;
+            writing_ = false;
+            batch_done_.notify_all();  // the finished, and the next to take the writer
+            continue;
+        }
+        if (item.taken) {
+            batch_done_.wait(lock);
+        } else if (batch_done_.wait_until(lock, deadline) == std::cv_status::timeout &&
+                   !item.taken) {
+            std::erase(waiting_, &item);
             throw StorageError(StorageError::Kind::Timeout,
                                fmt::format("the database's writer stayed busy for {} ms",
                                            settings_.pool_wait.count()));
-        Lease l(*this, true);
-        try {
-            if (!writer_) writer_ = factory_();
-        } catch (...) {
-            writer_mutex_.unlock();
-            l.moved_ = true;
-            throw;
         }
-        return l;
     }
-    Lease l(*this, false);
-    l.conn_ = acquire();
-    return l;
+    if (item.error) std::rethrow_exception(item.error);
+}
+
+void Database::run_batch(const std::vector<WriteItem*>& batch) {
+    auto fail_all = [&](bool keep_own_errors) {
+        for (WriteItem* w : batch)
+            if (!keep_own_errors || !w->error) w->error = std::current_exception();
+    };
+    try {
+        if (!writer_ || !writer_->usable()) writer_ = factory_();
+    } catch (...) {
+        fail_all(false);
+        return;
+    }
+    SqlConnection& conn = *writer_;
+    try {
+        conn.begin(true);
+    } catch (...) {
+        fail_all(false);
+        return;
+    }
+    for (WriteItem* w : batch) {
+        bool alone = batch.size() == 1;
+        try {
+            if (!alone) conn.execute("SAVEPOINT write_item", {});
+            (*w->work)(conn);
+            if (!alone) conn.execute("RELEASE write_item", {});
+        } catch (...) {
+            w->error = std::current_exception();
+            if (alone) {
+                conn.rollback();
+                return;
+            }
+            try {
+                conn.execute("ROLLBACK TO write_item", {});
+                conn.execute("RELEASE write_item", {});
+            } catch (...) {
+                conn.rollback();
+                fail_all(false);
+                return;
+            }
+        }
+    }
+    try {
+        conn.commit();
+    } catch (...) {
+        conn.rollback();
+        fail_all(true);
+    }
 }
 
 SqlRows Database::read_statement(std::string_view sql, const std::vector<SqlParam>& params) {
+    if (writer_only_) {
+        SqlRows rows;
+        write_through_writer([&](SqlConnection& conn) { rows = conn.query(sql, params); });
+        return rows;
+    }
     for (int attempt = 1;; ++attempt) {
-        Lease l = lease(false);
+        Lease l = lease();
         try {
             return (*l).query(sql, params);
         } catch (const StorageError& e) {
@@ -164,9 +228,13 @@ SqlRows Database::read_statement(std::string_view sql, const std::vector<SqlPara
 }
 
 void Database::run(bool write, const std::function<void(SqlConnection&)>& work) {
+    if (writer_only_ || (write && single_writer_)) {
+        write_through_writer(work);
+        return;
+    }
     for (int attempt = 1;; ++attempt) {
         if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(5 * (attempt - 1)));
-        Lease l = lease(write);
+        Lease l = lease();
         SqlConnection& conn = *l;
         bool begun = false;
         try {

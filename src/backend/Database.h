@@ -21,9 +21,12 @@ namespace backend {
 // a deadline: for a pooled connection, for connecting, for each statement;
 // past one the work fails with StorageError (Timeout), never hangs.
 //
-// SQLite writes go through one writer connection, taken in turn under a
-// lock of this process, so writers queue here rather than in SQLite's busy
-// handler (which sleeps and retries); reads use the pool beside it (WAL).
+// SQLite writes go through one writer connection in this process, so writers
+// queue here rather than in SQLite's busy handler (which sleeps and retries);
+// reads use the pool beside it (WAL). Writes that queue up meanwhile are run
+// together by whichever caller takes the writer next, each in a savepoint of
+// one transaction, committed (and synced) once for all: one disk flush for
+// many purchases, and a write refused by a rule undoes only itself.
 class Database {
   public:
     struct Settings {
@@ -55,11 +58,13 @@ class Database {
              const Settings& settings, bool single_writer, bool writer_only);
 
     void run(bool write, const std::function<void(SqlConnection&)>& work);
-    // A connection for one piece of work and its way back: from the pool, or
-    // the writer held under its lock.
+    // A pooled connection for one piece of work, given back when it goes.
     class Lease;
-    Lease lease(bool write);
+    Lease lease();
     std::unique_ptr<SqlConnection> acquire();
+    struct WriteItem;
+    void write_through_writer(const std::function<void(SqlConnection&)>& work);
+    void run_batch(const std::vector<WriteItem*>& batch);
     void release(std::unique_ptr<SqlConnection> conn);
 
     SqlConnection::Dialect dialect_;
@@ -72,7 +77,10 @@ class Database {
     std::mutex mutex_;
     std::condition_variable available_;
     std::vector<std::unique_ptr<SqlConnection>> idle_;
-    std::timed_mutex writer_mutex_;
+    std::mutex batch_mutex_;
+    std::condition_variable batch_done_;
+    std::vector<WriteItem*> waiting_;  // not taken into a batch yet
+    bool writing_ = false;             // a caller is running a batch
     std::unique_ptr<SqlConnection> writer_;
 };
 

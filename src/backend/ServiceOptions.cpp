@@ -29,7 +29,10 @@ struct Given {
 template <typename T>
 CLI::Option* number(CLI::App& app, const std::string& name, T& value, const std::string& text,
                     long long min, long long max) {
-    return app.add_option(name, value, text)->check(CLI::Range(min, max));
+    return app
+        .add_option(name, value, fmt::format("{} ({} to {})", text, min, max))
+        ->type_name("N")
+        ->check(CLI::Range(min, max).description(""));
 }
 
 void describe(CLI::App& app, ServiceOptions& o, Given& g) {
@@ -102,7 +105,8 @@ void describe(CLI::App& app, ServiceOptions& o, Given& g) {
         ->group("HTTP");
     app.add_option("--access-log", g.access_log,
                    "a line per request (id, method, route, status, time): off, on, with-address")
-        ->check(CLI::IsMember({"off", "on", "with-address"}))
+        ->type_name("MODE")
+        ->check(CLI::IsMember({"off", "on", "with-address"}).description(""))
         ->group("HTTP");
 
     app.add_option("--title", o.title_path,
