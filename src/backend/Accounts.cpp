@@ -44,7 +44,8 @@ Accounts::Accounts(Storage& storage, const TitleConfig& title, const SocialToken
       clock_(std::move(clock)),
       hasher_(settings.password_cost),
       throttle_(settings.throttle),
-      hash_slots_(static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, settings.hash_concurrency))) {}
+      hash_slots_(
+          static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, settings.hash_concurrency))) {}
 
 std::string Accounts::hash_password(const std::string& password) {
     hash_slots_.acquire();
@@ -68,9 +69,9 @@ bool Accounts::verify_password(const std::string& hash, const std::string& passw
 void Accounts::take_registration(const std::string& address) {
     std::int64_t wait = throttle_.take_registration(address, clock_());
     if (wait > 0)
-        throw ApiError(429, "TooManyAttempts",
-                       fmt::format("too many new logins from this address; try again in {} s",
-                                   wait));
+        throw ApiError(
+            429, "TooManyAttempts",
+            fmt::format("too many new logins from this address; try again in {} s", wait));
 }
 
 std::string Accounts::normalise_email(const std::string& email) {

@@ -37,11 +37,10 @@ std::unique_ptr<Database> Database::open(const std::string& url, const Settings&
         auto busy = settings.statement_timeout;
         db.reset(new Database(
             SqlConnection::Dialect::Sqlite, url,
-            [path, busy] { return std::make_unique<SqliteConnection>(path, busy); }, settings,
-            true, memory));
+            [path, busy] { return std::make_unique<SqliteConnection>(path, busy); }, settings, true,
+            memory));
     } else if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
-        PostgresConnection::Timeouts timeouts{settings.connect_timeout,
-                                              settings.statement_timeout};
+        PostgresConnection::Timeouts timeouts{settings.connect_timeout, settings.statement_timeout};
         db.reset(new Database(
             SqlConnection::Dialect::Postgres, redact(url),
             [url, timeouts] { return std::make_unique<PostgresConnection>(url, timeouts); },

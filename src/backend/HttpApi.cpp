@@ -172,9 +172,9 @@ void HttpApi::finish(const HttpRequest& req, const std::string& route, HttpRespo
                      double seconds) {
     metrics_.record(req.method, route, res.status, seconds);
     if (access_log_ == AccessLog::Off) return;
-    std::string line = fmt::format("access {} {} {} {} {:.2f} ms", req.request_id,
-                                   Metrics::method_label(req.method), route, res.status,
-                                   seconds * 1e3);
+    std::string line =
+        fmt::format("access {} {} {} {} {:.2f} ms", req.request_id,
+                    Metrics::method_label(req.method), route, res.status, seconds * 1e3);
     if (access_log_ == AccessLog::WithAddress) line += " client " + req.client_address;
     ServiceLog::info(line);
 }
@@ -191,16 +191,19 @@ void HttpApi::handle(const HttpRequest& req, HttpResponse& res) {
     }
     try {
         if (r->versioned && req.header(kTitleHeader) != title_.title_id())
-            throw ApiError(400, "InvalidTitle",
-                           fmt::format("the {} header must name this service's title", kTitleHeader));
+            throw ApiError(
+                400, "InvalidTitle",
+                fmt::format("the {} header must name this service's title", kTitleHeader));
         r->handler(req, parameter, res);
     } catch (const ApiError& e) {
         send_error(res, e.http_status(), e.code(), e.what());
     } catch (const StorageError& e) {
-        ServiceLog::error(fmt::format("{} {} ({}): {}", r->method, r->path, req.request_id, e.what()));
+        ServiceLog::error(
+            fmt::format("{} {} ({}): {}", r->method, r->path, req.request_id, e.what()));
         send_error(res, 503, "StorageUnavailable", "the service's database is unavailable");
     } catch (const std::exception& e) {
-        ServiceLog::error(fmt::format("{} {} ({}): {}", r->method, r->path, req.request_id, e.what()));
+        ServiceLog::error(
+            fmt::format("{} {} ({}): {}", r->method, r->path, req.request_id, e.what()));
         send_error(res, 500, "InternalError", "the service failed to answer");
     }
     double seconds =
@@ -240,15 +243,14 @@ void HttpApi::install() {
                  accounts_.register_account(text(b, "email", 320), text(b, "password", 1024),
                                             optional_text(b, "username", 64), req.client_address)));
     });
-    add("POST", "/v1/account/email", true,
-        [this](auto& req, auto&, auto& res) {
-            std::int64_t account = session_account(req);
-            Json b = body_object(req);
-            Storage::Account a =
-                accounts_.add_login(account, text(b, "email", 320), text(b, "password", 1024),
-                                    optional_text(b, "username", 64), req.client_address);
-            send(res, 200, Json{{"email", a.email}, {"username", a.username}});
-        });
+    add("POST", "/v1/account/email", true, [this](auto& req, auto&, auto& res) {
+        std::int64_t account = session_account(req);
+        Json b = body_object(req);
+        Storage::Account a =
+            accounts_.add_login(account, text(b, "email", 320), text(b, "password", 1024),
+                                optional_text(b, "username", 64), req.client_address);
+        send(res, 200, Json{{"email", a.email}, {"username", a.username}});
+    });
     add("POST", "/v1/login/device", true, [this](auto& req, auto&, auto& res) {
         Json b = body_object(req);
         send(res, 200,
@@ -257,10 +259,10 @@ void HttpApi::install() {
     });
     add("POST", "/v1/login/social", true, [this](auto& req, auto&, auto& res) {
         Json b = body_object(req);
-        send(
-            res, 200,
-            session_answer(accounts_.login_social(
-                text(b, "access_token", 4096), flag(b, "create_account", false), req.client_address)));
+        send(res, 200,
+             session_answer(accounts_.login_social(text(b, "access_token", 4096),
+                                                   flag(b, "create_account", false),
+                                                   req.client_address)));
     });
     add("POST", "/v1/social/token", true, [this](auto& req, auto&, auto& res) {
         Json b = body_object(req);
@@ -295,19 +297,18 @@ void HttpApi::install() {
     });
 
     // --- catalog and inventory ---------------------------------------------
-    add("GET", "/v1/catalogs/{catalog}", true,
-        [this](auto& req, auto& catalog, auto& res) {
-            session_account(req);
-            const TitleConfig::Catalog& cat = economy_.catalog(catalog);
-            Json items = Json::array();
-            for (const auto& item : cat.items) {
-                Json prices = Json::object();
-                for (const auto& p : item.prices) prices[p.currency] = p.amount;
-                items.push_back(Json{
-                    {"item_id", item.id}, {"display_name", item.display_name}, {"prices", prices}});
-            }
-            send(res, 200, Json{{"catalog", cat.name}, {"items", items}});
-        });
+    add("GET", "/v1/catalogs/{catalog}", true, [this](auto& req, auto& catalog, auto& res) {
+        session_account(req);
+        const TitleConfig::Catalog& cat = economy_.catalog(catalog);
+        Json items = Json::array();
+        for (const auto& item : cat.items) {
+            Json prices = Json::object();
+            for (const auto& p : item.prices) prices[p.currency] = p.amount;
+            items.push_back(Json{
+                {"item_id", item.id}, {"display_name", item.display_name}, {"prices", prices}});
+        }
+        send(res, 200, Json{{"catalog", cat.name}, {"items", items}});
+    });
     add("GET", "/v1/inventory", true, [this](auto& req, auto&, auto& res) {
         std::int64_t account = session_account(req);
         Storage::Inventory inv = economy_.inventory(account);
@@ -351,8 +352,7 @@ void HttpApi::install() {
         };
     };
     add("POST", "/v1/currency/add", true, currency_route(true));
-    add("POST", "/v1/currency/subtract", true,
-        currency_route(false));
+    add("POST", "/v1/currency/subtract", true, currency_route(false));
 
     // --- operators and probes ----------------------------------------------
     add("GET", "/generate_204", false, [](auto&, auto&, auto& res) { res.status = 204; });

@@ -45,8 +45,7 @@ class HttpApi : public HttpServer::Application {
     };
     void add(const char* method, std::string path, bool versioned, Handler handler);
     void install();
-    const Route* find(const HttpRequest& request, std::string& parameter,
-                      bool& path_known) const;
+    const Route* find(const HttpRequest& request, std::string& parameter, bool& path_known) const;
     void finish(const HttpRequest& request, const std::string& route, HttpResponse& response,
                 double seconds);
     std::int64_t session_account(const HttpRequest& request);

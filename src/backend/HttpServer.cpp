@@ -62,10 +62,16 @@ struct RequestState {
     HttpRequest request;
     HttpResponse response;
     ConnectionClock* clock = nullptr;
-    int refused = 0;          // a status the server answers itself, before routing
-    bool answered = false;    // `response` holds the answer
-    bool suspended = false;   // a worker is answering
+    int refused = 0;            // a status the server answers itself, before routing
+    bool answered = false;      // `response` holds the answer
+    bool suspended = false;     // a worker is answering
+    std::size_t discarded = 0;  // body bytes read past the limit and dropped
 };
+
+// The most of an oversized body read (and dropped) before the answer: a
+// client that sends a little too much gets its 413, a flood a closed
+// connection.
+constexpr std::size_t kMaxDiscardedBytes = 8 << 20;
 
 class WorkerPool {
   public:
@@ -219,7 +225,8 @@ struct HttpServer::Impl {
         if (!response) return MHD_NO;
         if (!r.content_type.empty())
             MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, r.content_type.c_str());
-        if (!request_id.empty()) MHD_add_response_header(response, "X-Request-Id", request_id.c_str());
+        if (!request_id.empty())
+            MHD_add_response_header(response, "X-Request-Id", request_id.c_str());
         MHD_Result ok = MHD_queue_response(connection, static_cast<unsigned>(r.status), response);
         MHD_destroy_response(response);
         return ok;
@@ -243,8 +250,8 @@ struct HttpServer::Impl {
         req.method = method ? method : "";
         req.path = url ? url : "";
         if (auto q = req.path.find('?'); q != std::string::npos) req.path.resize(q);
-        req.request_id = fmt::format("{:08x}{:08x}", id_tag,
-                                     static_cast<std::uint32_t>(next_id.fetch_add(1)));
+        req.request_id =
+            fmt::format("{:08x}{:08x}", id_tag, static_cast<std::uint32_t>(next_id.fetch_add(1)));
         std::size_t header_bytes = req.method.size() + req.path.size();
         struct Collected {
             std::vector<std::pair<std::string, std::string>>* headers;
@@ -279,8 +286,7 @@ struct HttpServer::Impl {
     }
 
     MHD_Result on_request(MHD_Connection* connection, const char* url, const char* method,
-                          const char* upload_data, std::size_t* upload_data_size,
-                          void** req_cls) {
+                          const char* upload_data, std::size_t* upload_data_size, void** req_cls) {
         auto* state = static_cast<RequestState*>(*req_cls);
         if (!state) {
             state = new RequestState;
@@ -289,17 +295,22 @@ struct HttpServer::Impl {
         }
         if (*upload_data_size != 0) {
             if (state->answered) {
-                *upload_data_size = 0;  // refused already: the rest is not kept
-                return MHD_YES;
+                // Refused already: the rest is read and dropped, so that the
+                // answer can follow, up to a bound; past it the connection closes.
+                state->discarded += *upload_data_size;
+                *upload_data_size = 0;
+                return state->discarded > kMaxDiscardedBytes ? MHD_NO : MHD_YES;
             }
             if (state->request.body.size() + *upload_data_size > settings.limits.max_body_bytes) {
-                // A chunked body has no length up front: stop at the limit,
-                // answer at once and read no more of it.
+                // A chunked body has no length up front: it stops at the limit.
+                state->discarded = *upload_data_size;
                 *upload_data_size = 0;
                 state->request.body.clear();
                 state->request.body.shrink_to_fit();
-                if (state->clock) state->clock->deadline_ms = 0;
-                return refuse_now(connection, *state, 413) == MHD_YES ? MHD_YES : MHD_NO;
+                state->refused = 413;
+                app.refuse(state->request, 413, state->response);
+                state->answered = true;
+                return MHD_YES;
             }
             state->request.body.append(upload_data, *upload_data_size);
             *upload_data_size = 0;
@@ -320,7 +331,9 @@ struct HttpServer::Impl {
             try {
                 app.handle(state->request, state->response);
             } catch (...) {
-                state->response = HttpResponse{500, R"({"code":"InternalError","message":"the service failed to answer"})", "application/json"};
+                state->response = HttpResponse{
+                    500, R"({"code":"InternalError","message":"the service failed to answer"})",
+                    "application/json"};
             }
             state->answered = true;
             MHD_resume_connection(connection);
@@ -395,7 +408,7 @@ MHD_Result access_handler(void* cls, MHD_Connection* connection, const char* url
                           const char* method, const char*, const char* upload_data,
                           std::size_t* upload_data_size, void** req_cls) {
     return static_cast<HttpServer::Impl*>(cls)->on_request(connection, url, method, upload_data,
-                                                            upload_data_size, req_cls);
+                                                           upload_data_size, req_cls);
 }
 
 void completed_handler(void* cls, MHD_Connection* connection, void** req_cls,
@@ -454,20 +467,21 @@ int HttpServer::start() {
     // The connection's memory holds the request line and headers and the
     // answer's header lines; bodies are kept apart, within their own limit.
     std::size_t memory = l.max_header_bytes + 16 * 1024;
-    d.daemon = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &access_handler, &d,                               //
-        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),                   //
-        MHD_OPTION_THREAD_POOL_SIZE, static_cast<unsigned>(std::max<std::size_t>(1, d.settings.event_threads)),
-        MHD_OPTION_CONNECTION_LIMIT, l.max_connections,                                //
-        MHD_OPTION_PER_IP_CONNECTION_LIMIT, l.max_connections_per_address,             //
-        MHD_OPTION_CONNECTION_TIMEOUT, l.idle_timeout_seconds,                         //
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory,                                    //
-        MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,                                         //
-        MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u,                                        //
-        MHD_OPTION_NOTIFY_COMPLETED, &completed_handler, &d,                           //
-        MHD_OPTION_NOTIFY_CONNECTION, &connection_handler, &d,                         //
-        MHD_OPTION_EXTERNAL_LOGGER, &log_handler, nullptr,                             //
-        MHD_OPTION_END);
+    d.daemon =
+        MHD_start_daemon(flags, 0, nullptr, nullptr, &access_handler, &d,              //
+                         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),  //
+                         MHD_OPTION_THREAD_POOL_SIZE,
+                         static_cast<unsigned>(std::max<std::size_t>(1, d.settings.event_threads)),
+                         MHD_OPTION_CONNECTION_LIMIT, l.max_connections,                     //
+                         MHD_OPTION_PER_IP_CONNECTION_LIMIT, l.max_connections_per_address,  //
+                         MHD_OPTION_CONNECTION_TIMEOUT, l.idle_timeout_seconds,              //
+                         MHD_OPTION_CONNECTION_MEMORY_LIMIT, memory,                         //
+                         MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,                              //
+                         MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u,                             //
+                         MHD_OPTION_NOTIFY_COMPLETED, &completed_handler, &d,                //
+                         MHD_OPTION_NOTIFY_CONNECTION, &connection_handler, &d,              //
+                         MHD_OPTION_EXTERNAL_LOGGER, &log_handler, nullptr,                  //
+                         MHD_OPTION_END);
     if (!d.daemon) {
         int err = errno;
         d.workers.reset();

@@ -43,7 +43,7 @@ struct HttpResponse {
 class HttpServer {
   public:
     struct Limits {
-        std::size_t max_body_bytes = 64 * 1024;  // chunked or not
+        std::size_t max_body_bytes = 64 * 1024;    // chunked or not
         std::size_t max_header_bytes = 16 * 1024;  // request line and headers together
         std::size_t max_headers = 64;
         unsigned max_connections = 2048;

@@ -50,11 +50,11 @@ std::int64_t LoginThrottle::blocked_for(const Window* w, int limit, std::int64_t
 }
 
 std::int64_t LoginThrottle::backoff_for(const Window* w, std::int64_t now) const {
-    if (!w || now - w->started >= limits_.window_seconds ||
-        w->count < limits_.per_account_address)
+    if (!w || now - w->started >= limits_.window_seconds || w->count < limits_.per_account_address)
         return 0;
     int doublings = std::min(w->count - limits_.per_account_address, 30);
-    std::int64_t pause = std::min<std::int64_t>(std::int64_t{1} << doublings, limits_.window_seconds);
+    std::int64_t pause =
+        std::min<std::int64_t>(std::int64_t{1} << doublings, limits_.window_seconds);
     return std::max<std::int64_t>(0, w->last + pause - now);
 }
 
@@ -63,8 +63,8 @@ std::int64_t LoginThrottle::retry_after(std::string_view account, std::string_vi
     std::lock_guard lock(mutex_);
     std::int64_t wait = 0;
     if (!address.empty())
-        wait = std::max(wait, blocked_for(addresses_.find(std::string(address)), limits_.per_address,
-                                          limits_.window_seconds, now));
+        wait = std::max(wait, blocked_for(addresses_.find(std::string(address)),
+                                          limits_.per_address, limits_.window_seconds, now));
     if (!account.empty()) {
         wait = std::max(wait, blocked_for(accounts_.find(std::string(account)), limits_.per_account,
                                           limits_.window_seconds, now));

@@ -112,7 +112,8 @@ void Service::watch_database() {
         lock.unlock();
         bool up = storage_->healthy();
         if (up != database_up_.exchange(up))
-            ServiceLog::warning(up ? "the database answers again" : "the database is not answering");
+            ServiceLog::warning(up ? "the database answers again"
+                                   : "the database is not answering");
         lock.lock();
         health_wake_.wait_for(lock, std::chrono::seconds(1), [&] { return health_stop_; });
     }

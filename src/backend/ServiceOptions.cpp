@@ -29,8 +29,7 @@ struct Given {
 template <typename T>
 CLI::Option* number(CLI::App& app, const std::string& name, T& value, const std::string& text,
                     long long min, long long max) {
-    return app
-        .add_option(name, value, fmt::format("{} ({} to {})", text, min, max))
+    return app.add_option(name, value, fmt::format("{} ({} to {})", text, min, max))
         ->type_name("N")
         ->check(CLI::Range(min, max).description(""));
 }
@@ -109,8 +108,7 @@ void describe(CLI::App& app, ServiceOptions& o, Given& g) {
         ->check(CLI::IsMember({"off", "on", "with-address"}).description(""))
         ->group("HTTP");
 
-    app.add_option("--title", o.title_path,
-                   "title configuration; env SKYDUEL_TITLE_FILE")
+    app.add_option("--title", o.title_path, "title configuration; env SKYDUEL_TITLE_FILE")
         ->type_name("PATH")
         ->group("Title and sign-in");
     app.add_option("--social-secret-file", g.social_secret_file,
@@ -121,8 +119,8 @@ void describe(CLI::App& app, ServiceOptions& o, Given& g) {
         ->group("Title and sign-in");
     number(app, "--session-hours", g.session_hours, "session ticket lifetime", 1, 24 * 365)
         ->group("Title and sign-in");
-    number(app, "--social-token-minutes", g.social_token_minutes, "social access token lifetime",
-           1, 24 * 60)
+    number(app, "--social-token-minutes", g.social_token_minutes, "social access token lifetime", 1,
+           24 * 60)
         ->group("Title and sign-in");
     number(app, "--max-sessions-per-account", o.max_sessions_per_account,
            "live sessions an account keeps; a new one ends the oldest", 1, 10000)
@@ -136,8 +134,8 @@ void describe(CLI::App& app, ServiceOptions& o, Given& g) {
         ->group("Title and sign-in");
 
     number(app, "--login-failures-per-account-address", o.throttle.per_account_address,
-           "failed sign-ins of one address on one account before it backs off (1 s, doubling)",
-           1, 1000000)
+           "failed sign-ins of one address on one account before it backs off (1 s, doubling)", 1,
+           1000000)
         ->group("Throttles");
     number(app, "--login-failures-per-account", o.throttle.per_account,
            "failed sign-ins on one account from all addresses before it pauses", 1, 1000000)
@@ -172,7 +170,7 @@ void apply(ServiceOptions& o, const Given& g) {
         throw std::invalid_argument("--password-cost: interactive, moderate or minimum");
     if (!ServiceLog::parse_level(g.log_level, o.log_level))
         throw std::invalid_argument("--log-level: debug, info, warning, error or off");
-    o.access_log = g.access_log == "off"          ? HttpApi::AccessLog::Off
+    o.access_log = g.access_log == "off"            ? HttpApi::AccessLog::Off
                    : g.access_log == "with-address" ? HttpApi::AccessLog::WithAddress
                                                     : HttpApi::AccessLog::On;
     o.database.pool_wait = std::chrono::milliseconds(g.pool_wait_ms);

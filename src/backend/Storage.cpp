@@ -185,8 +185,7 @@ void Storage::replace_password_hash(std::int64_t account_id, const std::string& 
 }
 
 void Storage::create_session(const std::string& ticket_hash, std::int64_t account_id,
-                             std::int64_t expires_at, std::int64_t now,
-                             std::size_t max_sessions) {
+                             std::int64_t expires_at, std::int64_t now, std::size_t max_sessions) {
     db_->write([&](SqlConnection& conn) {
         conn.execute("DELETE FROM sessions WHERE account_id = $1 AND expires_at <= $2",
                      {account_id, now});
