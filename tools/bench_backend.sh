@@ -91,10 +91,12 @@ PY
 # Purchases with wrk on the probe in the same window; prints the purchase
 # figures and leaves wrk's in $work/wrk.txt.
 run_purchases_with_probe() {
-  wrk -t2 -c4 -d"$((seconds + 2))s" --latency "$url/generate_204" >"$work/wrk.txt" 2>&1 &
+  wrk -t2 -c4 -d"${seconds}s" --latency "$url/generate_204" >"$work/wrk.txt" 2>&1 &
   local wrk_pid=$!
-  run_load BM_Purchase
+  local figures
+  figures=$(run_load BM_Purchase)
   wait "$wrk_pid" || true
+  echo "$figures"
 }
 probe_figures() {
   awk '/Requests\/sec/ {r=$2} $1=="50%" {p50=$2} $1=="99%" {p99=$2} END {print r, p50, p99}' "$work/wrk.txt"

@@ -235,20 +235,21 @@ void Database::run(bool write, const std::function<void(SqlConnection&)>& work) 
         if (attempt > 1) std::this_thread::sleep_for(std::chrono::milliseconds(5 * (attempt - 1)));
         Lease l = lease();
         SqlConnection& conn = *l;
-        bool begun = false;
+        bool committing = false;
         try {
             conn.begin(write);
-            begun = true;
             work(conn);
+            committing = true;
             conn.commit();
             return;
         } catch (const StorageError& e) {
             conn.rollback();
-            // A pooled connection that died while idle fails at BEGIN, before
-            // anything happened: safe to try on a fresh one. A conflict means
-            // the database undid the whole transaction.
+            // A connection lost before COMMIT leaves nothing behind (the
+            // server undoes an unfinished transaction), nor does a conflict:
+            // safe to run again on a fresh one. A lost COMMIT may have
+            // happened, so it is reported, not repeated.
             bool retry = e.kind() == StorageError::Kind::Transient ||
-                         (!begun && e.kind() == StorageError::Kind::Unavailable);
+                         (!committing && e.kind() == StorageError::Kind::Unavailable);
             if (!retry || attempt >= kAttempts) throw;
         } catch (...) {
             conn.rollback();

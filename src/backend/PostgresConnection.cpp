@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "backend/StorageError.h"
 
@@ -49,60 +50,99 @@ void PostgresConnection::drop() {
     if (conn_) PQfinish(conn_);
     conn_ = nullptr;
     prepared_.clear();
+    pending_begin_.clear();
 }
+
+void PostgresConnection::wait_socket(std::chrono::steady_clock::time_point deadline, short events,
+                                     const char* what) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    pollfd p{PQsocket(conn_), events, 0};
+    int rc = left > 0 ? ::poll(&p, 1, static_cast<int>(left)) : 0;
+    if (rc == 0) {
+        drop();
+        throw StorageError(StorageError::Kind::Timeout,
+                           fmt::format("PostgreSQL {} failed: no answer within {} ms", what,
+                                       timeouts_.statement.count() + 1000));
+    }
+}
+
+namespace {
+
+bool failed(PGresult* r) {
+    ExecStatusType status = PQresultStatus(r);
+    return status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK;
+}
+
+}  // namespace
 
 PGresult* PostgresConnection::await(const char* what) {
     // The server's own statement_timeout answers first; this is for a server
     // that answers nothing.
     auto deadline =
         std::chrono::steady_clock::now() + timeouts_.statement + std::chrono::seconds(1);
-    PGresult* kept = nullptr;
-    auto wait_for = [&](short events) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        deadline - std::chrono::steady_clock::now())
-                        .count();
-        pollfd p{PQsocket(conn_), events, 0};
-        int rc = left > 0 ? ::poll(&p, 1, static_cast<int>(left)) : 0;
-        if (rc == 0) {
-            PQclear(kept);
-            drop();
-            throw StorageError(StorageError::Kind::Timeout,
-                               fmt::format("PostgreSQL {} failed: no answer within {} ms", what,
-                                           timeouts_.statement.count() + 1000));
-        }
+    std::vector<PGresult*> results;
+    auto clear = [&] {
+        for (PGresult* r : results) PQclear(r);
+        results.clear();
     };
-    for (;;) {
-        int flushed = PQflush(conn_);
-        if (flushed == 0) break;
-        if (flushed < 0) fail(what, nullptr);
-        wait_for(POLLOUT | POLLIN);
-        if (!PQconsumeInput(conn_)) fail(what, nullptr);
-    }
-    for (;;) {
-        while (PQisBusy(conn_)) {
-            wait_for(POLLIN);
-            if (!PQconsumeInput(conn_)) {
-                PQclear(kept);
-                fail(what, nullptr);
+    try {
+        for (;;) {
+            int flushed = PQflush(conn_);
+            if (flushed == 0) break;
+            if (flushed < 0) fail(what, nullptr);
+            wait_socket(deadline, POLLOUT | POLLIN, what);
+            if (!PQconsumeInput(conn_)) fail(what, nullptr);
+        }
+        bool pipeline = PQpipelineStatus(conn_) != PQ_PIPELINE_OFF;
+        for (;;) {
+            while (PQisBusy(conn_)) {
+                wait_socket(deadline, POLLIN, what);
+                if (!PQconsumeInput(conn_)) fail(what, nullptr);
             }
+            PGresult* r = PQgetResult(conn_);
+            if (!r) {
+                if (pipeline) continue;  // between the pipeline's statements
+                break;
+            }
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            results.push_back(r);
         }
-        PGresult* r = PQgetResult(conn_);
-        if (!r) break;
-        ExecStatusType status = PQresultStatus(r);
-        bool error = status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK;
-        bool kept_error = kept && PQresultStatus(kept) != PGRES_TUPLES_OK &&
-                          PQresultStatus(kept) != PGRES_COMMAND_OK;
-        if (kept_error && !error) {
-            PQclear(r);  // keep the first error
-        } else {
-            PQclear(kept);
-            kept = r;
+    } catch (...) {
+        clear();
+        throw;
+    }
+    // The first error tells what went wrong (a statement after it only
+    // reports that the pipeline was aborted); otherwise the last result.
+    PGresult* chosen = nullptr;
+    for (PGresult* r : results) {
+        if (failed(r) && PQresultStatus(r) != PGRES_PIPELINE_ABORTED) {
+            chosen = r;
+            break;
         }
     }
-    if (!kept) fail(what, nullptr);
-    ExecStatusType status = PQresultStatus(kept);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) fail(what, kept);
-    return kept;
+    if (!chosen && !results.empty()) chosen = results.back();
+    for (PGresult* r : results)
+        if (r != chosen) PQclear(r);
+    if (!chosen) fail(what, nullptr);
+    if (failed(chosen)) fail(what, chosen);
+    return chosen;
+}
+
+PGresult* PostgresConnection::await_pipeline(const char* what) {
+    PGresult* r = nullptr;
+    try {
+        r = await(what);
+    } catch (...) {
+        if (conn_) PQexitPipelineMode(conn_);
+        throw;
+    }
+    PQexitPipelineMode(conn_);
+    return r;
 }
 
 bool PostgresConnection::usable() const {
@@ -136,6 +176,12 @@ void PostgresConnection::fail(const char* what, PGresult* result) {
 PGresult* PostgresConnection::run(std::string_view sql, const std::vector<SqlParam>& params) {
     if (!conn_) fail("statement", nullptr);
     auto it = prepared_.find(sql);
+    if (it == prepared_.end() && !pending_begin_.empty()) {
+        // A statement not prepared yet needs its own exchange: BEGIN first.
+        std::string begin = std::move(pending_begin_);
+        pending_begin_.clear();
+        execute_script(begin);
+    }
     if (it == prepared_.end()) {
         std::string name = fmt::format("s{}", prepared_.size() + 1);
         std::string text(sql);
@@ -153,6 +199,19 @@ PGresult* PostgresConnection::run(std::string_view sql, const std::vector<SqlPar
         } else if (auto* s = std::get_if<std::string>(&params[i])) {
             values[i] = s->c_str();
         }
+    }
+    if (!pending_begin_.empty()) {
+        std::string begin = std::move(pending_begin_);
+        pending_begin_.clear();
+        if (!PQenterPipelineMode(conn_) ||
+            !PQsendQueryParams(conn_, begin.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+            !PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()),
+                                 values.data(), nullptr, nullptr, 0) ||
+            !PQpipelineSync(conn_)) {
+            PQexitPipelineMode(conn_);
+            fail("statement", nullptr);
+        }
+        return await_pipeline("statement");
     }
     if (!PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()),
                              values.data(), nullptr, nullptr, 0))
@@ -191,6 +250,10 @@ std::int64_t PostgresConnection::execute(std::string_view sql,
 
 void PostgresConnection::execute_script(std::string_view sql) {
     std::string text(sql);
+    if (!pending_begin_.empty()) {
+        text = pending_begin_ + "; " + text;
+        pending_begin_.clear();
+    }
     if (!conn_ || !PQsendQuery(conn_, text.c_str())) fail("script", nullptr);
     PQclear(await("script"));
 }
@@ -198,7 +261,7 @@ void PostgresConnection::execute_script(std::string_view sql) {
 void PostgresConnection::begin(bool write) {
     // Reads see one snapshot (items and balances agree); a read-only snapshot
     // never fails with a serialisation conflict.
-    execute_script(write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    pending_begin_ = write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 }
 
 void PostgresConnection::commit() {
@@ -206,6 +269,7 @@ void PostgresConnection::commit() {
 }
 
 void PostgresConnection::rollback() noexcept {
+    pending_begin_.clear();
     if (!conn_ || PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
     try {
         execute_script("ROLLBACK");

@@ -49,6 +49,11 @@ class PostgresConnection : public SqlConnection {
     // Waits for the answer to what was sent; the last result, or the first
     // error. Throws Timeout (dropping the connection) past the deadline.
     pg_result* await(const char* what);
+    // The same for a pipeline ended by a sync: the last statement's result,
+    // or the first error.
+    pg_result* await_pipeline(const char* what);
+    void wait_socket(std::chrono::steady_clock::time_point deadline, short events,
+                     const char* what);
     void drop();
     [[noreturn]] void fail(const char* what, pg_result* result);
 
@@ -56,6 +61,9 @@ class PostgresConnection : public SqlConnection {
 
     pg_conn* conn_ = nullptr;
     std::map<std::string, std::string, std::less<>> prepared_;  // sql -> statement name
+    // BEGIN goes out with the transaction's first statement, not on its own:
+    // one round trip less for every transaction.
+    std::string pending_begin_;
 };
 
 }  // namespace backend
