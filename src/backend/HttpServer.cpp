@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -504,9 +505,10 @@ void HttpServer::stop() {
     // resumes every suspended connection), then stop the event loop: MHD
     // must not stop while a connection is suspended.
     d.stopping = true;
-    MHD_quiesce_daemon(d.daemon);
+    MHD_socket listening = MHD_quiesce_daemon(d.daemon);  // ours to close now
     d.workers->finish();
     MHD_stop_daemon(d.daemon);
+    if (listening != MHD_INVALID_SOCKET) ::close(listening);
     d.daemon = nullptr;
     d.workers.reset();
     {
