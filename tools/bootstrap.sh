@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev
   libbullet-dev nlohmann-json3-dev libfmt-dev
-  libsqlite3-dev libpq-dev libcpp-httplib-dev libsodium-dev
+  libsqlite3-dev libpq-dev libcpp-httplib-dev libsodium-dev libmicrohttpd-dev libcli11-dev
   fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
   postgresql xvfb xauth libgl1-mesa-dri

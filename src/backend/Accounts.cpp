@@ -43,7 +43,36 @@ Accounts::Accounts(Storage& storage, const TitleConfig& title, const SocialToken
       settings_(settings),
       clock_(std::move(clock)),
       hasher_(settings.password_cost),
-      throttle_(settings.throttle) {}
+      throttle_(settings.throttle),
+      hash_slots_(
+          static_cast<std::ptrdiff_t>(std::max<std::size_t>(1, settings.hash_concurrency))) {}
+
+std::string Accounts::hash_password(const std::string& password) {
+    hash_slots_.acquire();
+    try {
+        std::string hash = hasher_.hash(password);
+        hash_slots_.release();
+        return hash;
+    } catch (...) {
+        hash_slots_.release();
+        throw;
+    }
+}
+
+bool Accounts::verify_password(const std::string& hash, const std::string& password) {
+    hash_slots_.acquire();
+    bool ok = hasher_.verify(hash, password);
+    hash_slots_.release();
+    return ok;
+}
+
+void Accounts::take_registration(const std::string& address) {
+    std::int64_t wait = throttle_.take_registration(address, clock_());
+    if (wait > 0)
+        throw ApiError(
+            429, "TooManyAttempts",
+            fmt::format("too many new logins from this address; try again in {} s", wait));
+}
 
 std::string Accounts::normalise_email(const std::string& email) {
     auto begin = email.find_first_not_of(" \t");
@@ -87,7 +116,8 @@ Accounts::Session Accounts::open_session(const Storage::Account& account, bool c
     s.expires_at = now + settings_.session_lifetime_seconds;
     s.account = account;
     s.newly_created = created;
-    storage_.create_session(Crypto::sha256_hex(s.ticket), account.id, s.expires_at, now);
+    storage_.create_session(Crypto::sha256_hex(s.ticket), account.id, s.expires_at, now,
+                            settings_.max_sessions_per_account);
     return s;
 }
 
@@ -98,16 +128,18 @@ Accounts::Session Accounts::login_email(const std::string& raw_email, const std:
     check_throttle(email, address);
     std::optional<Storage::Account> account = storage_.find_account_by_email(email);
     if (!account) {
-        throttle_.record_failure(email, address, clock_());
+        // Only the address counts: made-up e-mails must not fill the
+        // account tables and push real accounts' counts out.
+        throttle_.record_failure("", address, clock_());
         throw ApiError(404, "AccountNotFound", "no account has that e-mail address");
     }
-    if (account->password_hash.empty() || !hasher_.verify(account->password_hash, password)) {
+    if (account->password_hash.empty() || !verify_password(account->password_hash, password)) {
         throttle_.record_failure(email, address, clock_());
         throw ApiError(401, "InvalidPassword", "the password does not match");
     }
-    throttle_.record_success(email);
+    throttle_.record_success(email, address);
     if (hasher_.needs_rehash(account->password_hash))
-        storage_.replace_password_hash(account->id, hasher_.hash(password));
+        storage_.replace_password_hash(account->id, hash_password(password));
     return open_session(*account, false);
 }
 
@@ -119,9 +151,10 @@ Accounts::Session Accounts::register_account(const std::string& raw_email,
     check_email_and_password(email, password);
     check_username(username);
     check_throttle("", address);
+    take_registration(address);
     try {
         Storage::Account account =
-            storage_.create_email_account(email, hasher_.hash(password), username, clock_());
+            storage_.create_email_account(email, hash_password(password), username, clock_());
         return open_session(account, true);
     } catch (const ApiError&) {
         // Probing for taken addresses counts like a failed sign-in.
@@ -137,8 +170,9 @@ Storage::Account Accounts::add_login(std::int64_t account_id, const std::string&
     check_email_and_password(email, password);
     check_username(username);
     check_throttle("", address);
+    take_registration(address);
     try {
-        std::string hash = hasher_.hash(password);
+        std::string hash = hash_password(password);
         storage_.add_login(account_id, email, hash, username);
     } catch (const ApiError&) {
         throttle_.record_failure("", address, clock_());

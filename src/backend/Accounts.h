@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <semaphore>
 #include <string>
 
 #include "backend/LoginThrottle.h"
@@ -23,6 +24,10 @@ class Accounts {
         std::int64_t session_lifetime_seconds = 86400;
         PasswordHasher::Cost password_cost = PasswordHasher::Cost::Interactive;
         LoginThrottle::Limits throttle;
+        std::size_t max_sessions_per_account = 10;
+        // Password hashes computed at once; the rest wait, so hashing never
+        // takes every core.
+        std::size_t hash_concurrency = 4;
     };
 
     // What a successful sign-in hands back. `ticket` goes to the client once
@@ -62,6 +67,9 @@ class Accounts {
     void check_email_and_password(const std::string& email, const std::string& password) const;
     void check_username(const std::string& username) const;
     void check_throttle(const std::string& account_key, const std::string& address) const;
+    void take_registration(const std::string& address);
+    std::string hash_password(const std::string& password);
+    bool verify_password(const std::string& hash, const std::string& password);
 
     Storage& storage_;
     const TitleConfig& title_;
@@ -70,6 +78,7 @@ class Accounts {
     Clock clock_;
     PasswordHasher hasher_;
     LoginThrottle throttle_;
+    std::counting_semaphore<> hash_slots_;
 };
 
 }  // namespace backend

@@ -14,7 +14,11 @@ EmbeddedService::EmbeddedService(const Options& options) {
     o.social_secret = SecretFile::load_or_create(options.data_folder / kSecretFile);
     o.password_cost = options.password_cost;
     o.threads = 16;
-    o.db_pool = 4;
+    o.http_threads = 1;
+    o.database.pool_size = 4;
+    // One player's game on loopback: a small server.
+    o.http.max_connections = 256;
+    o.access_log = HttpApi::AccessLog::Off;
     // The game's stderr is for the game; only trouble is worth showing there.
     o.log_level = ServiceLog::Level::Warning;
     service_ = std::make_unique<Service>(std::move(o));

@@ -73,6 +73,11 @@ CREATE TABLE currency_grants (
     PRIMARY KEY (account_id, currency, day)
 );
 )SQL"},
+        {2, "sessions numbered per account, for the cap on live sessions", R"SQL(
+ALTER TABLE sessions ADD COLUMN created_seq BIGINT NOT NULL DEFAULT 0;
+CREATE INDEX sessions_by_account_seq ON sessions(account_id, created_seq);
+DROP INDEX sessions_by_account;
+)SQL"},
     };
     return list;
 }

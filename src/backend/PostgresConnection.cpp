@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 #include <libpq-fe.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "backend/StorageError.h"
 
@@ -18,8 +21,14 @@ struct ResultGuard {
 
 }  // namespace
 
-PostgresConnection::PostgresConnection(const std::string& conninfo) {
-    conn_ = PQconnectdb(conninfo.c_str());
+PostgresConnection::PostgresConnection(const std::string& conninfo, Timeouts timeouts)
+    : timeouts_(timeouts) {
+    // connect_timeout bounds the whole start-up exchange; one the URI names
+    // itself comes later and wins.
+    std::string connect = std::to_string(std::max<long long>(2, timeouts.connect.count()));
+    const char* keys[] = {"connect_timeout", "dbname", nullptr};
+    const char* values[] = {connect.c_str(), conninfo.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keys, values, /*expand_dbname=*/1);
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         // libpq's message names host and reason, not the password.
         std::string msg = conn_ ? PQerrorMessage(conn_) : "out of memory";
@@ -28,11 +37,112 @@ PostgresConnection::PostgresConnection(const std::string& conninfo) {
         conn_ = nullptr;
         throw StorageError(StorageError::Kind::Unavailable, "cannot connect to PostgreSQL: " + msg);
     }
-    execute_script("SET client_min_messages = warning");
+    PQsetnonblocking(conn_, 1);
+    execute_script(fmt::format("SET client_min_messages = warning; SET statement_timeout = {}",
+                               timeouts_.statement.count()));
 }
 
 PostgresConnection::~PostgresConnection() {
     if (conn_) PQfinish(conn_);
+}
+
+void PostgresConnection::drop() {
+    if (conn_) PQfinish(conn_);
+    conn_ = nullptr;
+    prepared_.clear();
+    pending_begin_.clear();
+}
+
+void PostgresConnection::wait_socket(std::chrono::steady_clock::time_point deadline, short events,
+                                     const char* what) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now())
+                    .count();
+    pollfd p{PQsocket(conn_), events, 0};
+    int rc = left > 0 ? ::poll(&p, 1, static_cast<int>(left)) : 0;
+    if (rc == 0) {
+        drop();
+        throw StorageError(StorageError::Kind::Timeout,
+                           fmt::format("PostgreSQL {} failed: no answer within {} ms", what,
+                                       timeouts_.statement.count() + 1000));
+    }
+}
+
+namespace {
+
+bool failed(PGresult* r) {
+    ExecStatusType status = PQresultStatus(r);
+    return status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK;
+}
+
+}  // namespace
+
+PGresult* PostgresConnection::await(const char* what) {
+    // The server's own statement_timeout answers first; this is for a server
+    // that answers nothing.
+    auto deadline =
+        std::chrono::steady_clock::now() + timeouts_.statement + std::chrono::seconds(1);
+    std::vector<PGresult*> results;
+    auto clear = [&] {
+        for (PGresult* r : results) PQclear(r);
+        results.clear();
+    };
+    try {
+        for (;;) {
+            int flushed = PQflush(conn_);
+            if (flushed == 0) break;
+            if (flushed < 0) fail(what, nullptr);
+            wait_socket(deadline, POLLOUT | POLLIN, what);
+            if (!PQconsumeInput(conn_)) fail(what, nullptr);
+        }
+        bool pipeline = PQpipelineStatus(conn_) != PQ_PIPELINE_OFF;
+        for (;;) {
+            while (PQisBusy(conn_)) {
+                wait_socket(deadline, POLLIN, what);
+                if (!PQconsumeInput(conn_)) fail(what, nullptr);
+            }
+            PGresult* r = PQgetResult(conn_);
+            if (!r) {
+                if (pipeline) continue;  // between the pipeline's statements
+                break;
+            }
+            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            results.push_back(r);
+        }
+    } catch (...) {
+        clear();
+        throw;
+    }
+    // The first error tells what went wrong (a statement after it only
+    // reports that the pipeline was aborted); otherwise the last result.
+    PGresult* chosen = nullptr;
+    for (PGresult* r : results) {
+        if (failed(r) && PQresultStatus(r) != PGRES_PIPELINE_ABORTED) {
+            chosen = r;
+            break;
+        }
+    }
+    if (!chosen && !results.empty()) chosen = results.back();
+    for (PGresult* r : results)
+        if (r != chosen) PQclear(r);
+    if (!chosen) fail(what, nullptr);
+    if (failed(chosen)) fail(what, chosen);
+    return chosen;
+}
+
+PGresult* PostgresConnection::await_pipeline(const char* what) {
+    PGresult* r = nullptr;
+    try {
+        r = await(what);
+    } catch (...) {
+        if (conn_) PQexitPipelineMode(conn_);
+        throw;
+    }
+    PQexitPipelineMode(conn_);
+    return r;
 }
 
 bool PostgresConnection::usable() const {
@@ -56,21 +166,28 @@ void PostgresConnection::fail(const char* what, PGresult* result) {
         message = fmt::format("{} ({})", primary ? primary : "error", sqlstate);
         PQclear(result);
     } else {
-        message = PQerrorMessage(conn_);
+        message = conn_ ? PQerrorMessage(conn_) : "the connection is closed";
         while (!message.empty() && message.back() == '\n') message.pop_back();
     }
-    if (PQstatus(conn_) != CONNECTION_OK) kind = StorageError::Kind::Unavailable;
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) kind = StorageError::Kind::Unavailable;
     throw StorageError(kind, fmt::format("PostgreSQL {} failed: {}", what, message));
 }
 
 PGresult* PostgresConnection::run(std::string_view sql, const std::vector<SqlParam>& params) {
+    if (!conn_) fail("statement", nullptr);
     auto it = prepared_.find(sql);
+    if (it == prepared_.end() && !pending_begin_.empty()) {
+        // A statement not prepared yet needs its own exchange: BEGIN first.
+        std::string begin = std::move(pending_begin_);
+        pending_begin_.clear();
+        execute_script(begin);
+    }
     if (it == prepared_.end()) {
         std::string name = fmt::format("s{}", prepared_.size() + 1);
         std::string text(sql);
-        PGresult* prep = PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr);
-        if (!prep || PQresultStatus(prep) != PGRES_COMMAND_OK) fail("prepare", prep);
-        PQclear(prep);
+        if (!conn_ || !PQsendPrepare(conn_, name.c_str(), text.c_str(), 0, nullptr))
+            fail("prepare", nullptr);
+        PQclear(await("prepare"));
         it = prepared_.emplace(std::move(text), std::move(name)).first;
     }
     std::vector<std::string> storage(params.size());
@@ -83,12 +200,23 @@ PGresult* PostgresConnection::run(std::string_view sql, const std::vector<SqlPar
             values[i] = s->c_str();
         }
     }
-    PGresult* result = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()),
-                                      values.data(), nullptr, nullptr, 0);
-    if (!result) fail("statement", nullptr);
-    ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) fail("statement", result);
-    return result;
+    if (!pending_begin_.empty()) {
+        std::string begin = std::move(pending_begin_);
+        pending_begin_.clear();
+        if (!PQenterPipelineMode(conn_) ||
+            !PQsendQueryParams(conn_, begin.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) ||
+            !PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()),
+                                 values.data(), nullptr, nullptr, 0) ||
+            !PQpipelineSync(conn_)) {
+            PQexitPipelineMode(conn_);
+            fail("statement", nullptr);
+        }
+        return await_pipeline("statement");
+    }
+    if (!PQsendQueryPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()),
+                             values.data(), nullptr, nullptr, 0))
+        fail("statement", nullptr);
+    return await("statement");
 }
 
 SqlRows PostgresConnection::query(std::string_view sql, const std::vector<SqlParam>& params) {
@@ -122,17 +250,18 @@ std::int64_t PostgresConnection::execute(std::string_view sql,
 
 void PostgresConnection::execute_script(std::string_view sql) {
     std::string text(sql);
-    PGresult* result = PQexec(conn_, text.c_str());
-    if (!result) fail("script", nullptr);
-    ExecStatusType status = PQresultStatus(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail("script", result);
-    PQclear(result);
+    if (!pending_begin_.empty()) {
+        text = pending_begin_ + "; " + text;
+        pending_begin_.clear();
+    }
+    if (!conn_ || !PQsendQuery(conn_, text.c_str())) fail("script", nullptr);
+    PQclear(await("script"));
 }
 
 void PostgresConnection::begin(bool write) {
     // Reads see one snapshot (items and balances agree); a read-only snapshot
     // never fails with a serialisation conflict.
-    execute_script(write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    pending_begin_ = write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 }
 
 void PostgresConnection::commit() {
@@ -140,9 +269,13 @@ void PostgresConnection::commit() {
 }
 
 void PostgresConnection::rollback() noexcept {
+    pending_begin_.clear();
     if (!conn_ || PQtransactionStatus(conn_) == PQTRANS_IDLE) return;
-    PGresult* result = PQexec(conn_, "ROLLBACK");
-    PQclear(result);
+    try {
+        execute_script("ROLLBACK");
+    } catch (const StorageError&) {
+        drop();  // no way to know its state: the pool opens a fresh one
+    }
 }
 
 }  // namespace backend

@@ -1,8 +1,6 @@
 #include "backend/Service.h"
 
 #include <fmt/format.h>
-#include <httplib.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +12,7 @@
 #include "backend/Database.h"
 #include "backend/Economy.h"
 #include "backend/HttpApi.h"
+#include "backend/HttpServer.h"
 #include "backend/Metrics.h"
 #include "backend/Migrations.h"
 #include "backend/ServiceLog.h"
@@ -39,7 +38,7 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
     if (!options_.clock) options_.clock = system_seconds;
 
     title_ = std::make_unique<TitleConfig>(TitleConfig::load_file(options_.title_path));
-    auto db = Database::open(options_.db_url, options_.db_pool);
+    auto db = Database::open(options_.db_url, options_.database);
     ServiceLog::info("database " + db->description());
     Migrations::apply(*db);
     storage_ = std::make_unique<Storage>(std::move(db), *title_);
@@ -57,32 +56,28 @@ Service::Service(ServiceOptions options) : options_(std::move(options)) {
     settings.session_lifetime_seconds = options_.session_lifetime_seconds;
     settings.password_cost = options_.password_cost;
     settings.throttle = options_.throttle;
+    settings.max_sessions_per_account = options_.max_sessions_per_account;
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    settings.hash_concurrency =
+        options_.hash_concurrency ? options_.hash_concurrency : std::max(1u, cores / 2);
     accounts_ = std::make_unique<Accounts>(*storage_, *title_, *social_, settings, options_.clock);
     economy_ = std::make_unique<Economy>(*storage_, *title_, options_.clock);
     metrics_ = std::make_unique<Metrics>();
-    api_ = std::make_unique<HttpApi>(*accounts_, *economy_, *storage_, *title_, *metrics_);
+    api_ = std::make_unique<HttpApi>(
+        *accounts_, *economy_, *title_, *metrics_, [this] { return database_up_.load(); },
+        options_.access_log);
 
-    server_ = std::make_unique<httplib::Server>();
-    std::size_t threads = options_.threads;
-    if (threads == 0) threads = std::max<std::size_t>(32, 4 * std::thread::hardware_concurrency());
-    // A kept-alive connection holds a worker while it is open, so the pool is
-    // sized for many clients, not for the cores.
-    server_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    // Remember the listening socket: start() widens its backlog.
-    server_->set_socket_options([this](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-        listen_socket_ = sock;
-    });
-    // Answers go out as header and body writes; with Nagle's algorithm the
-    // second waits for the client's delayed ACK (~40 ms per request).
-    server_->set_tcp_nodelay(true);
-    server_->set_payload_max_length(options_.max_body_bytes);
-    server_->set_read_timeout(10, 0);
-    server_->set_write_timeout(10, 0);
-    server_->set_keep_alive_timeout(5);
-    server_->set_keep_alive_max_count(1000);
-    api_->install(*server_);
+    HttpServer::Settings http;
+    http.host = options_.host;
+    http.port = options_.port;
+    // Workers wait on the database and on hashes, so there are many more of
+    // them than cores; the event loops only move bytes.
+    http.workers = options_.threads ? options_.threads : std::max<std::size_t>(32, 4 * cores);
+    http.event_threads =
+        options_.http_threads ? options_.http_threads : std::clamp<std::size_t>(cores / 4, 2, 8);
+    http.limits = options_.http;
+    http.trusted_proxies = options_.trusted_proxies;
+    server_ = std::make_unique<HttpServer>(std::move(http), *api_);
 }
 
 Service::~Service() {
@@ -90,29 +85,38 @@ Service::~Service() {
 }
 
 int Service::start() {
-    if (thread_.joinable()) return port_;
-    if (options_.port == 0) {
-        port_ = server_->bind_to_any_port(options_.host);
-    } else {
-        port_ = server_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
+    if (port_ > 0) return port_;
+    port_ = server_->start();
+    {
+        std::lock_guard lock(health_mutex_);
+        health_stop_ = false;
     }
-    if (port_ <= 0)
-        throw std::runtime_error(
-            fmt::format("cannot listen on {}:{}", options_.host, options_.port));
-    // The HTTP library listens with a backlog of 5: a burst of new connections
-    // overflows it and the kernel resets some of them. Listening again on the
-    // same socket only changes the backlog.
-    if (listen_socket_ >= 0) ::listen(listen_socket_, kListenBacklog);
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // stop() only reaches a server that is already in its accept loop.
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    health_thread_ = std::thread([this] { watch_database(); });
     ServiceLog::info(fmt::format("title \"{}\" served on {}", title_->title_id(), base_url()));
     return port_;
 }
 
 void Service::stop() {
     if (server_) server_->stop();
-    if (thread_.joinable()) thread_.join();
+    {
+        std::lock_guard lock(health_mutex_);
+        health_stop_ = true;
+    }
+    health_wake_.notify_all();
+    if (health_thread_.joinable()) health_thread_.join();
+}
+
+void Service::watch_database() {
+    std::unique_lock lock(health_mutex_);
+    while (!health_stop_) {
+        lock.unlock();
+        bool up = storage_->healthy();
+        if (up != database_up_.exchange(up))
+            ServiceLog::warning(up ? "the database answers again"
+                                   : "the database is not answering");
+        lock.lock();
+        health_wake_.wait_for(lock, std::chrono::seconds(1), [&] { return health_stop_; });
+    }
 }
 
 std::string Service::base_url() const {

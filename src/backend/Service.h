@@ -1,14 +1,13 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "backend/ServiceOptions.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace backend {
 
@@ -19,11 +18,11 @@ class Accounts;
 class Economy;
 class Metrics;
 class HttpApi;
+class HttpServer;
 
 // The whole game-backend service: title, storage, sign-in, economy and the
-// HTTP server on its worker pool. Construction loads the title, opens the
-// database and migrates it (throwing on any failure); start() begins serving
-// on a thread of its own.
+// HTTP server. Construction loads the title, opens the database and migrates
+// it (throwing on any failure); start() begins serving in the background.
 class Service {
   public:
     explicit Service(ServiceOptions options);
@@ -34,7 +33,7 @@ class Service {
     // Binds host:port (port 0 picks a free one) and serves in the background.
     // Returns the bound port; throws std::runtime_error when it cannot bind.
     int start();
-    // Stops serving and waits for the server thread; safe to call twice.
+    // Stops serving and waits for the requests in progress; safe to call twice.
     void stop();
 
     int port() const { return port_; }
@@ -43,6 +42,10 @@ class Service {
     Storage& storage() { return *storage_; }
 
   private:
+    // Asks the database once a second whether it answers, so that /healthz
+    // can tell without waiting for it.
+    void watch_database();
+
     ServiceOptions options_;
     std::unique_ptr<TitleConfig> title_;
     std::unique_ptr<Storage> storage_;
@@ -51,11 +54,14 @@ class Service {
     std::unique_ptr<Economy> economy_;
     std::unique_ptr<Metrics> metrics_;
     std::unique_ptr<HttpApi> api_;
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
+    std::unique_ptr<HttpServer> server_;
     int port_ = 0;
-    int listen_socket_ = -1;
-    static constexpr int kListenBacklog = 1024;
+
+    std::atomic<bool> database_up_{true};
+    std::thread health_thread_;
+    std::mutex health_mutex_;
+    std::condition_variable health_wake_;
+    bool health_stop_ = false;
 };
 
 }  // namespace backend

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "backend/Database.h"
+#include "backend/HttpApi.h"
+#include "backend/HttpServer.h"
 #include "backend/LoginThrottle.h"
 #include "backend/PasswordHasher.h"
 #include "backend/ServiceLog.h"
@@ -12,7 +15,8 @@
 namespace backend {
 
 // Everything the service can be told, from the command line and the
-// environment. Secrets come only from there (or a file named there).
+// environment (`skyduel-backend --help` lists it all). Secrets come only from
+// there (or a file named there).
 struct ServiceOptions {
     std::string db_url = "sqlite:skyduel-backend.sqlite3";
     std::string host = "127.0.0.1";
@@ -23,11 +27,16 @@ struct ServiceOptions {
     std::string social_secret;
     std::int64_t session_lifetime_seconds = 24 * 3600;
     std::int64_t social_token_lifetime_seconds = 3600;
+    std::size_t max_sessions_per_account = 10;
     PasswordHasher::Cost password_cost = PasswordHasher::Cost::Interactive;
+    std::size_t hash_concurrency = 0;  // 0: half the cores
     LoginThrottle::Limits throttle;
-    std::size_t threads = 0;  // 0: picked from the machine
-    std::size_t db_pool = 8;
-    std::size_t max_body_bytes = 64 * 1024;
+    std::vector<std::string> trusted_proxies;
+    std::size_t threads = 0;       // request workers; 0: 4 per core, at least 32
+    std::size_t http_threads = 0;  // event loops; 0: one per 4 cores, 2 to 8
+    HttpServer::Limits http;
+    Database::Settings database;
+    HttpApi::AccessLog access_log = HttpApi::AccessLog::On;
     ServiceLog::Level log_level = ServiceLog::Level::Info;
     // Seconds since the epoch; tests replace it to move time.
     std::function<std::int64_t()> clock;

@@ -25,7 +25,8 @@ std::string to_sqlite_placeholders(std::string_view sql) {
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::string& path) {
+SqliteConnection::SqliteConnection(const std::string& path,
+                                   std::chrono::milliseconds busy_timeout) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -36,7 +37,7 @@ SqliteConnection::SqliteConnection(const std::string& path) {
                            fmt::format("cannot open SQLite database {}: {}", path, msg));
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 10000);
+    sqlite3_busy_timeout(db_, static_cast<int>(busy_timeout.count()));
     if (path != ":memory:") execute_script("PRAGMA journal_mode=WAL;");
     execute_script("PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
 }
@@ -138,7 +139,15 @@ void SqliteConnection::execute_script(std::string_view sql) {
 }
 
 void SqliteConnection::begin(bool write) {
-    execute_script(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    try {
+        execute_script(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    } catch (const StorageError& e) {
+        // Busy at BEGIN IMMEDIATE means the busy timeout ran out while
+        // another process held the write lock: retrying would wait as long again.
+        if (write && e.kind() == StorageError::Kind::Transient)
+            throw StorageError(StorageError::Kind::Timeout, e.what());
+        throw;
+    }
 }
 
 void SqliteConnection::commit() {

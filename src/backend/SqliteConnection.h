@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 
@@ -12,12 +13,12 @@ namespace backend {
 
 // A SQLite connection in WAL mode with synchronous=FULL: a committed write
 // survives a killed process and a power loss. Writers take the write lock at
-// BEGIN (IMMEDIATE) and wait for it up to the busy timeout, so concurrent
-// transactions serialise instead of failing half-way.
+// BEGIN (IMMEDIATE) and wait for it up to `busy_timeout` (another process may
+// hold it); past that the write fails with StorageError (Timeout).
 class SqliteConnection : public SqlConnection {
   public:
     // `path` ":memory:" opens a private in-memory database.
-    explicit SqliteConnection(const std::string& path);
+    SqliteConnection(const std::string& path, std::chrono::milliseconds busy_timeout);
     ~SqliteConnection() override;
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;

@@ -93,13 +93,10 @@ Storage::Account Storage::create_email_account(const std::string& email,
 }
 
 std::optional<Storage::Account> Storage::find_account_by_email(const std::string& email) {
-    std::optional<Account> found;
-    db_->read([&](SqlConnection& conn) {
-        SqlRows rows = conn.query(
-            fmt::format("SELECT {} FROM accounts WHERE email = $1", kAccountColumns), {email});
-        if (!rows.empty()) found = account_from(rows[0]);
-    });
-    return found;
+    SqlRows rows = db_->read_statement(
+        fmt::format("SELECT {} FROM accounts WHERE email = $1", kAccountColumns), {email});
+    if (rows.empty()) return std::nullopt;
+    return account_from(rows[0]);
 }
 
 std::pair<Storage::Account, bool> Storage::keyed_account(const char* column, const std::string& key,
@@ -113,15 +110,8 @@ std::pair<Storage::Account, bool> Storage::keyed_account(const char* column, con
         "ON CONFLICT ({}) DO NOTHING RETURNING id",
         column, column);
     std::pair<Account, bool> result;
-    bool found = false;
-    db_->read([&](SqlConnection& conn) {
-        SqlRows rows = conn.query(select, {key});
-        if (!rows.empty()) {
-            result = {account_from(rows[0]), false};
-            found = true;
-        }
-    });
-    if (found) return result;
+    if (SqlRows rows = db_->read_statement(select, {key}); !rows.empty())
+        return {account_from(rows[0]), false};
     if (!create) throw ApiError(404, "AccountNotFound", "no account is linked to that identity");
     db_->write([&](SqlConnection& conn) {
         std::string public_id = Crypto::random_hex(8);
@@ -178,9 +168,12 @@ void Storage::add_login(std::int64_t account_id, const std::string& email,
                                "this account already has an e-mail login");
         });
     } catch (const StorageError& e) {
-        // A registration of the same e-mail or name committed in between.
-        if (e.kind() == StorageError::Kind::UniqueViolation) throw email_taken();
-        throw;
+        // A registration of the same e-mail or name committed in between:
+        // name the value that is taken now.
+        if (e.kind() != StorageError::Kind::UniqueViolation) throw;
+        if (!db_->read_statement("SELECT 1 FROM accounts WHERE email = $1", {email}).empty())
+            throw email_taken();
+        throw username_taken();
     }
 }
 
@@ -192,13 +185,20 @@ void Storage::replace_password_hash(std::int64_t account_id, const std::string& 
 }
 
 void Storage::create_session(const std::string& ticket_hash, std::int64_t account_id,
-                             std::int64_t expires_at, std::int64_t now) {
+                             std::int64_t expires_at, std::int64_t now, std::size_t max_sessions) {
     db_->write([&](SqlConnection& conn) {
         conn.execute("DELETE FROM sessions WHERE account_id = $1 AND expires_at <= $2",
                      {account_id, now});
         conn.execute(
-            "INSERT INTO sessions (ticket_hash, account_id, expires_at) VALUES ($1, $2, $3)",
+            "INSERT INTO sessions (ticket_hash, account_id, expires_at, created_seq) "
+            "VALUES ($1, $2, $3, "
+            "(SELECT COALESCE(MAX(created_seq), 0) + 1 FROM sessions WHERE account_id = $2))",
             {ticket_hash, account_id, expires_at});
+        // The oldest sessions past the cap end here.
+        conn.execute(
+            "DELETE FROM sessions WHERE account_id = $1 AND created_seq <= "
+            "(SELECT MAX(created_seq) FROM sessions WHERE account_id = $1) - $2",
+            {account_id, static_cast<std::int64_t>(max_sessions)});
         // Currencies added to the title after the account was made.
         ensure_balances(conn, account_id);
     });
@@ -206,14 +206,11 @@ void Storage::create_session(const std::string& ticket_hash, std::int64_t accoun
 
 std::optional<std::int64_t> Storage::session_account(const std::string& ticket_hash,
                                                      std::int64_t now) {
-    std::optional<std::int64_t> account;
-    db_->read([&](SqlConnection& conn) {
-        SqlRows rows =
-            conn.query("SELECT account_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2",
-                       {ticket_hash, now});
-        if (!rows.empty()) account = rows[0].integer(0);
-    });
-    return account;
+    SqlRows rows = db_->read_statement(
+        "SELECT account_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2",
+        {ticket_hash, now});
+    if (rows.empty()) return std::nullopt;
+    return rows[0].integer(0);
 }
 
 Storage::Statistics Storage::statistics(std::int64_t account_id) {
@@ -338,7 +335,7 @@ std::int64_t Storage::subtract_currency(std::int64_t account_id, const std::stri
 
 bool Storage::healthy() {
     try {
-        db_->read([](SqlConnection& conn) { conn.query("SELECT 1", {}); });
+        db_->read_statement("SELECT 1", {});
         return true;
     } catch (const std::exception&) {
         return false;

@@ -56,9 +56,10 @@ class Storage {
                    const std::string& password_hash, const std::string& username);
     void replace_password_hash(std::int64_t account_id, const std::string& password_hash);
 
-    // Sessions, by the hash of the ticket.
+    // Sessions, by the hash of the ticket. An account keeps at most
+    // `max_sessions` live ones: a new session ends the oldest past the cap.
     void create_session(const std::string& ticket_hash, std::int64_t account_id,
-                        std::int64_t expires_at, std::int64_t now);
+                        std::int64_t expires_at, std::int64_t now, std::size_t max_sessions);
     std::optional<std::int64_t> session_account(const std::string& ticket_hash, std::int64_t now);
 
     Statistics statistics(std::int64_t account_id);

@@ -14,6 +14,7 @@ class StorageError : public std::runtime_error {
         UniqueViolation,  // a unique key already holds the value
         Transient,        // busy, deadlock or serialisation conflict: worth one more try
         Unavailable,      // the connection is gone
+        Timeout,          // a deadline passed: not retried, the wait would only repeat
     };
 
     StorageError(Kind kind, const std::string& message)

@@ -137,6 +137,7 @@ ServiceHarness::ServiceHarness(Config config) {
         o.db_url = admin_uri_ + "&options=-csearch_path%3D" + schema_;
     }
     if (config.adjust) config.adjust(o);
+    db_url_ = o.db_url;
     service_ = std::make_unique<backend::Service>(o);
     port_ = service_->start();
     base_url_ = service_->base_url();

@@ -66,6 +66,8 @@ class ServiceHarness {
     static std::string postgres_uri(std::string& why);
 
     const std::string& base_url() const { return base_url_; }
+    // The database the service was given (after `adjust`).
+    const std::string& db_url() const { return db_url_; }
     int port() const { return port_; }
     void advance_clock(std::int64_t seconds) { now_ += seconds; }
     std::int64_t now() const { return now_; }
@@ -89,6 +91,7 @@ class ServiceHarness {
     std::atomic<std::int64_t> now_{1'800'000'000};
     std::unique_ptr<backend::Service> service_;
     std::string base_url_;
+    std::string db_url_;
     int port_ = 0;
     std::string title_id_;
 };

@@ -60,6 +60,59 @@ TEST(ServiceOptionsTest, BadArgumentsAreExplained) {
     EXPECT_NE(short_secret.error.find("at least 32 bytes"), std::string::npos);
 }
 
+TEST(ServiceOptionsTest, EveryLimitIsAnOptionListedInTheHelp) {
+    const std::string help = ServiceOptions::help();
+    const char* options[] = {"--db-pool",
+                             "--db-pool-wait-ms",
+                             "--db-statement-timeout-ms",
+                             "--db-connect-timeout-seconds",
+                             "--host",
+                             "--http-threads",
+                             "--max-header-bytes",
+                             "--max-headers",
+                             "--max-connections",
+                             "--max-connections-per-address",
+                             "--idle-timeout-seconds",
+                             "--request-timeout-seconds",
+                             "--trusted-proxy",
+                             "--access-log",
+                             "--session-hours",
+                             "--social-token-minutes",
+                             "--max-sessions-per-account",
+                             "--hash-concurrency",
+                             "--login-failures-per-account-address",
+                             "--login-failures-per-account",
+                             "--login-failures-per-address",
+                             "--login-window-seconds",
+                             "--registrations-per-address",
+                             "--registration-window-seconds",
+                             "--throttle-entries"};
+    for (const char* option : options) EXPECT_NE(help.find(option), std::string::npos) << option;
+
+    auto p =
+        parse({"--max-body-bytes=4096", "--max-connections-per-address", "9",
+               "--request-timeout-seconds", "7", "--trusted-proxy", "10.0.0.1", "--trusted-proxy",
+               "::1", "--access-log", "with-address", "--db-statement-timeout-ms", "750",
+               "--max-sessions-per-account", "3", "--registrations-per-address", "4"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.http.max_body_bytes, 4096u);
+    EXPECT_EQ(p.options.http.max_connections_per_address, 9u);
+    EXPECT_EQ(p.options.http.request_timeout_seconds, 7u);
+    EXPECT_EQ(p.options.trusted_proxies, (std::vector<std::string>{"10.0.0.1", "::1"}));
+    EXPECT_EQ(p.options.access_log, backend::HttpApi::AccessLog::WithAddress);
+    EXPECT_EQ(p.options.database.statement_timeout.count(), 750);
+    EXPECT_EQ(p.options.max_sessions_per_account, 3u);
+    EXPECT_EQ(p.options.throttle.registrations_per_address, 4);
+
+    const std::pair<std::vector<std::string>, const char*> bad[] = {
+        {{"--trusted-proxy", "proxy.example"}, "--trusted-proxy"},
+        {{"--access-log", "loud"}, "--access-log"},
+        {{"--max-body-bytes", "10"}, "--max-body-bytes"},
+    };
+    for (const auto& [args, expected] : bad)
+        EXPECT_NE(parse(args).error.find(expected), std::string::npos) << parse(args).error;
+}
+
 TEST(ServiceOptionsTest, SecretFilesAreMadePrivateAndRefusedWhenOpen) {
     backend_test::TempFolder dir;
     auto path = dir.path() / "secret";
