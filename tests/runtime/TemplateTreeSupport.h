@@ -24,10 +24,13 @@ namespace fs = std::filesystem;
 // The object tree `path` builds to: every object's name, tag, active flag,
 // transform, its components with their enabled flags and every registered
 // field value (references by path), and its children, in order. Built and
-// bound but never woken, so no hook has changed anything.
-inline runtime::json loaded_tree(runtime::Engine& engine, const std::string& path) {
+// bound but never woken, so no hook has changed anything. `context`: root
+// object descriptions built beside it, for the scene objects it refers to.
+inline runtime::json loaded_tree(runtime::Engine& engine, const std::string& path,
+                                 const runtime::json& context = runtime::json::array()) {
     auto t = engine.resources().load<runtime::Template>(path);
     runtime::SceneBuilder builder(engine, engine.active_scene(), t->file);
+    for (const auto& description : context) builder.build_root(description);
     runtime::GameObject& root = builder.build_template_root(*t);
     builder.resolve();
     runtime::json tree = runtime::Template::of_object(root).object;
@@ -71,13 +74,14 @@ class AssetsWith {
     AssetsWith& operator=(const AssetsWith&) = delete;
 
     // The trees of `paths`, each loaded by an engine on this folder.
-    std::vector<runtime::json> trees(const std::vector<std::string>& paths) const {
+    std::vector<runtime::json> trees(const std::vector<std::string>& paths,
+                                     const runtime::json& context = runtime::json::array()) const {
         runtime::EngineOptions o;
         o.asset_dir = root_;
         runtime::Engine engine(o);
         engine.load_scene_now("Sky");
         std::vector<runtime::json> out;
-        for (const std::string& path : paths) out.push_back(loaded_tree(engine, path));
+        for (const std::string& path : paths) out.push_back(loaded_tree(engine, path, context));
         return out;
     }
 
