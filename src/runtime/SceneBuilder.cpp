@@ -270,7 +270,7 @@ void SceneBuilder::apply_overrides(GameObject& root, const json& overrides, cons
             for (const auto& [prop, v] : value.items()) {
                 if (!one_of(prop, kOverrideObjectKeys))
                     fail(file, target, "overrides." + key + "." + prop,
-                         "unknown key (name, tag, active or transform)");
+                         "unknown key (name, tag, active, transform or template)");
             }
             // A "template" was taken while the instance was built.
             apply_properties(*target, value, file, true);
