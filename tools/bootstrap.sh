@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libpq-dev libcpp-httplib-dev libsodium-dev libmicrohttpd-dev libcli11-dev
   fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
-  postgresql xvfb xauth libgl1-mesa-dri
+  postgresql xvfb xauth libgl1-mesa-dri glslang-tools
 )
 
 missing=()

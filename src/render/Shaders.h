@@ -4,9 +4,10 @@
 
 namespace render {
 
-// The GLSL 3.30 core sources of every program, kept in code so the game
-// ships no shader files. All of them work in the runtime's world frame (see
-// GlFrame.h) and share one lighting and fog model.
+// The GLSL 3.30 core sources of every program: the files in render/shaders/
+// (NAME.vert, NAME.frag and the .glsl parts they include), embedded by the
+// build so the game ships no shader files. All of them work in the runtime's
+// world frame (see GlFrame.h) and share one lighting and fog model.
 struct ShaderSource {
     const char* name;
     std::string vertex;

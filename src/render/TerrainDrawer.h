@@ -11,6 +11,7 @@
 #include "render/GpuMesh.h"
 #include "render/SceneLighting.h"
 #include "render/ShaderProgram.h"
+#include "runtime/graphics/TerrainMeshBuilder.h"
 #include "runtime/graphics/TerrainRenderer.h"
 
 namespace render {
@@ -45,15 +46,12 @@ class TerrainDrawer {
     void end_frame();
 
   private:
-    struct Range {
-        GLuint first;
-        GLsizei count;
-    };
+    // The GPU copy of a tile's meshes (made by runtime::TerrainMeshBuilder).
     struct Tile {
         std::uint64_t version = 0;
         GLuint vao = 0, vbo = 0, ebo = 0;
         int chunks_x = 0, chunks_z = 0;
-        std::vector<Range> ranges;  // (chunk, lod, with skirts)
+        std::vector<runtime::TerrainMeshBuilder::Range> ranges;  // (chunk, lod, with skirts)
         std::unique_ptr<GpuMesh> tree, card, rock, shrub;
         std::uint64_t used = 0;
     };

@@ -14,7 +14,7 @@ namespace {
 
 const char* const kObjectKeys[] = {"name",       "tag",      "active",   "transform",
                                    "components", "children", "template", "overrides"};
-const char* const kOverrideObjectKeys[] = {"name", "tag", "active", "transform"};
+const char* const kOverrideObjectKeys[] = {"name", "tag", "active", "transform", "template"};
 
 template <std::size_t N>
 bool one_of(const std::string& key, const char* const (&allowed)[N]) {
@@ -34,13 +34,13 @@ void SceneBuilder::fail(const std::string& file, const GameObject* o, const std:
 }
 
 GameObject& SceneBuilder::build_root(const json& description) {
-    GameObject& root = build(description, nullptr, nullptr, file_, false);
+    GameObject& root = build(description, nullptr, nullptr, file_, false, false);
     roots_.push_back(&root);
     return root;
 }
 
 GameObject& SceneBuilder::build_template_root(const Template& t) {
-    GameObject& root = build(t.object, nullptr, nullptr, t.file, true);
+    GameObject& root = build(t.object, nullptr, nullptr, t.file, true, false);
     roots_.push_back(&root);
     return root;
 }
@@ -62,7 +62,8 @@ GameObject& SceneBuilder::create(const std::string& name, GameObject* parent) {
 }
 
 GameObject& SceneBuilder::build(const json& d, GameObject* parent, GameObject* scope,
-                                const std::string& file, bool template_root) {
+                                const std::string& file, bool template_root,
+                                bool instance_content) {
     if (!d.is_object())
         fail(file, parent, "",
              std::string("an object description is a JSON object, found ") + detail::json_kind(d));
@@ -73,21 +74,66 @@ GameObject& SceneBuilder::build(const json& d, GameObject* parent, GameObject* s
     if (d.contains("overrides") && !d.contains("template"))
         fail(file, parent, "overrides", "only a template instance has overrides");
 
+    // The content of an instance is the instance's own object: its name is
+    // already on the stack.
+    const bool named = !instance_content;
+    if (named) names_.push_back(swaps_pending() ? declared_name(d, 0) : std::string());
+    struct Pop {
+        std::vector<std::string>& names;
+        bool active;
+        ~Pop() {
+            if (active) names.pop_back();
+        }
+    } pop_name{names_, named};
+
     GameObject* o = nullptr;
     if (auto t = d.find("template"); t != d.end()) {
-        if (!t->is_string() || t->get<std::string>().rfind("res:", 0) != 0)
-            fail(file, parent, "template", "expected \"res:Path\" of a template");
-        std::string path = t->get<std::string>().substr(4);
+        std::string path = template_path(*t, file, parent, "template");
+        std::string from_file = file, from_field = "template";
+        if (named) {
+            if (TemplateSwap* swap = find_swap()) {
+                swap->used = true;
+                path = swap->template_path;
+                from_file = swap->file;
+                from_field = "overrides." + swap->key + ".template";
+            }
+        }
+        if (std::find(building_.begin(), building_.end(), path) != building_.end()) {
+            std::string chain;
+            for (const std::string& p : building_) chain += p + " -> ";
+            fail(from_file, parent, from_field,
+                 "template \"" + path + "\" builds on itself (" + chain + path + ")");
+        }
         std::shared_ptr<const Template> tpl;
         try {
             tpl = engine_.resources().load<Template>(path);
         } catch (const DataError& e) {
-            fail(file, parent, "template", std::string("cannot load template: ") + e.what());
+            fail(from_file, parent, from_field, std::string("cannot load template: ") + e.what());
         }
+        // Swaps are known before the template is built, so a swapped child is
+        // built once, from its new template.
+        swap_frames_.push_back({names_.size() - 1, collect_swaps(d, file, parent)});
+        building_.push_back(path);
+        struct Unwind {
+            SceneBuilder& b;
+            ~Unwind() {
+                b.building_.pop_back();
+                b.swap_frames_.pop_back();
+            }
+        } unwind{*this};
         // The template's own references are relative to the instance root.
-        o = &build(tpl->object, parent, nullptr, tpl->file, true);
+        o = &build(tpl->object, parent, nullptr, tpl->file, true, true);
+        for (const TemplateSwap& swap : swap_frames_.back().swaps) {
+            if (!swap.used)
+                fail(file, o, "overrides." + swap.key + ".template",
+                     "\"" + swap.path + "\" is no template instance inside \"" + path +
+                         "\"; only those can take another template");
+        }
         apply_properties(*o, d, file, true);
-        if (auto ov = d.find("overrides"); ov != d.end()) apply_overrides(*o, *ov, file, scope);
+        // Overrides written inside a template file are relative to its root,
+        // like the rest of that file.
+        if (auto ov = d.find("overrides"); ov != d.end())
+            apply_overrides(*o, *ov, file, template_root ? o : scope);
     } else {
         std::string name = "GameObject";
         if (auto n = d.find("name"); n != d.end()) {
@@ -103,7 +149,7 @@ GameObject& SceneBuilder::build(const json& d, GameObject* parent, GameObject* s
     if (auto c = d.find("components"); c != d.end()) add_components(*o, *c, file, own_scope);
     if (auto ch = d.find("children"); ch != d.end()) {
         if (!ch->is_array()) fail(file, o, "children", "expected a list of objects");
-        for (const auto& child : *ch) build(child, o, own_scope, file, false);
+        for (const auto& child : *ch) build(child, o, own_scope, file, false, false);
     }
     return *o;
 }
@@ -224,8 +270,9 @@ void SceneBuilder::apply_overrides(GameObject& root, const json& overrides, cons
             for (const auto& [prop, v] : value.items()) {
                 if (!one_of(prop, kOverrideObjectKeys))
                     fail(file, target, "overrides." + key + "." + prop,
-                         "unknown key (name, tag, active or transform)");
+                         "unknown key (name, tag, active, transform or template)");
             }
+            // A "template" was taken while the instance was built.
             apply_properties(*target, value, file, true);
             continue;
         }
@@ -239,6 +286,65 @@ void SceneBuilder::apply_overrides(GameObject& root, const json& overrides, cons
         // them are relative to that file's scope.
         set_fields(*c, value, file, scope);
     }
+}
+
+std::string SceneBuilder::template_path(const json& value, const std::string& file,
+                                        const GameObject* o, const std::string& field) const {
+    if (!value.is_string() || value.get<std::string>().rfind("res:", 0) != 0)
+        fail(file, o, field, "expected \"res:Path\" of a template");
+    return value.get<std::string>().substr(4);
+}
+
+std::vector<SceneBuilder::TemplateSwap> SceneBuilder::collect_swaps(
+    const json& d, const std::string& file, const GameObject* parent) const {
+    std::vector<TemplateSwap> swaps;
+    auto ov = d.find("overrides");
+    if (ov == d.end() || !ov->is_object()) return swaps;
+    for (const auto& [key, value] : ov->items()) {
+        if (key.find('#') != std::string::npos || !value.is_object()) continue;
+        auto t = value.find("template");
+        if (t == value.end()) continue;
+        if (key.empty())
+            fail(file, parent, "overrides",
+                 "an instance names its own template in \"template\", not in its overrides");
+        swaps.push_back(
+            {key, template_path(*t, file, parent, "overrides." + key + ".template"), file, key});
+    }
+    return swaps;
+}
+
+bool SceneBuilder::swaps_pending() const {
+    for (const SwapFrame& f : swap_frames_)
+        for (const TemplateSwap& s : f.swaps)
+            if (!s.used) return true;
+    return false;
+}
+
+std::string SceneBuilder::declared_name(const json& d, int depth) const {
+    if (auto n = d.find("name"); n != d.end()) return n->is_string() ? n->get<std::string>() : "";
+    auto t = d.find("template");
+    if (t == d.end()) return "GameObject";
+    // Bad or circular templates are reported when they are built.
+    if (depth > 32 || !t->is_string() || t->get<std::string>().rfind("res:", 0) != 0) return "";
+    try {
+        auto tpl = engine_.resources().load<Template>(t->get<std::string>().substr(4));
+        return declared_name(tpl->object, depth + 1);
+    } catch (const DataError&) {
+        return "";
+    }
+}
+
+SceneBuilder::TemplateSwap* SceneBuilder::find_swap() {
+    // The outermost instance's overrides win, as they do for fields.
+    for (SwapFrame& f : swap_frames_) {
+        if (f.root_depth + 1 >= names_.size()) continue;
+        std::string path;
+        for (std::size_t i = f.root_depth + 1; i < names_.size(); ++i)
+            path += (path.empty() ? "" : "/") + names_[i];
+        for (TemplateSwap& s : f.swaps)
+            if (!s.used && s.path == path) return &s;
+    }
+    return nullptr;
 }
 
 GameObject* SceneBuilder::resolve_path(const std::string& path, GameObject* scope) const {

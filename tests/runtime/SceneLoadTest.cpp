@@ -256,6 +256,119 @@ TEST_F(SceneLoadTest, BadFilesGiveClearErrors) {
     }
 }
 
+// A family of templates: a base, and a member that overrides its numbers and
+// gives its model child another template.
+const char* kFighter = R"({"object": {
+  "name": "Fighter", "tag": "Enemy",
+  "components": [ { "type": "Test::Target", "fields": { "title": "fighter", "buddy": "@Model" } } ],
+  "children": [
+    { "template": "res:Models/Small", "name": "Model",
+      "overrides": { "#Test::Target": { "title": "painted" } } },
+    { "name": "Gun", "components": [ { "type": "Test::Target", "fields": { "health": 10 } } ] } ] }})";
+const char* kFighterTwo = R"({"object": {
+  "template": "res:Jets/Fighter", "name": "Fighter_2",
+  "overrides": { "#Test::Target": { "health": 300, "rival": "@Gun#Test::Target" },
+                 "Gun#Test::Target": { "health": 20 },
+                 "Model": { "template": "res:Models/Big" } } }})";
+const char* kSmall =
+    R"({"object": {"name": "Small", "components": [{"type": "Test::Target"}],
+        "children": [{"name": "Cockpit"}]}})";
+const char* kBig =
+    R"({"object": {"name": "Big", "components": [{"type": "Test::Target"}],
+        "children": [{"name": "Cockpit"}, {"name": "Engine2"}]}})";
+
+TEST_F(SceneLoadTest, TemplatesBuildOnTemplatesWithOverrides) {
+    assets.write("resources/Jets/Fighter.json", kFighter);
+    assets.write("resources/Jets/Fighter_2.json", kFighterTwo);
+    assets.write("resources/Models/Small.json", kSmall);
+    assets.write("resources/Models/Big.json", kBig);
+    assets.write("scenes/Sky.json", R"({"objects": [
+        { "template": "res:Jets/Fighter_2", "name": "Ace",
+          "overrides": { "Gun#Test::Target": { "health": 30 } } },
+        { "template": "res:Jets/Fighter_2" },
+        { "template": "res:Jets/Fighter" } ]})");
+    Engine& e = start({"Sky"});
+
+    GameObject* ace = e.find("Ace");
+    GameObject* two = e.find("Fighter_2");
+    GameObject* base = e.find("Fighter");
+    ASSERT_TRUE(ace && two && base);
+    EXPECT_EQ(ace->tag(), "Enemy");
+    auto* root = ace->get_component<Target>();
+    EXPECT_EQ(root->title, "fighter");
+    EXPECT_EQ(root->health, 300);
+    // References in a member's overrides are relative to its own root.
+    EXPECT_EQ(root->rival.get(), ace->find_child("Gun")->get_component<Target>());
+    EXPECT_EQ(root->buddy.get(), ace->find_child("Model"));
+    // The outermost overrides win.
+    EXPECT_EQ(ace->find_child("Gun")->get_component<Target>()->health, 30);
+    EXPECT_EQ(two->find_child("Gun")->get_component<Target>()->health, 20);
+    EXPECT_EQ(base->find_child("Gun")->get_component<Target>()->health, 10);
+    EXPECT_EQ(base->get_component<Target>()->health, 100);
+
+    // The swapped model keeps its place, name and the base's overrides.
+    for (GameObject* jet : {ace, two}) {
+        ASSERT_EQ(jet->children().size(), 2u);
+        GameObject* model = jet->children()[0];
+        EXPECT_EQ(model->name(), "Model");
+        EXPECT_NE(model->find_child("Engine2"), nullptr);
+        EXPECT_EQ(model->get_component<Target>()->title, "painted");
+    }
+    EXPECT_EQ(base->find_child("Model/Engine2"), nullptr);
+    EXPECT_NE(base->find_child("Model/Cockpit"), nullptr);
+
+    // Spawned the same way as when written in a scene.
+    GameObject* spawned = e.instantiate(*e.resources().load<Template>("Jets/Fighter_2"));
+    ASSERT_TRUE(spawned);
+    EXPECT_EQ(spawned->name(), "Fighter_2");
+    EXPECT_NE(spawned->find_child("Model/Engine2"), nullptr);
+    EXPECT_EQ(spawned->get_component<Target>()->rival.get(),
+              spawned->find_child("Gun")->get_component<Target>());
+}
+
+TEST_F(SceneLoadTest, TemplateFamiliesGiveClearErrors) {
+    assets.write("resources/Jets/Jet.json", kJet);
+    assets.write("resources/Jets/Fighter.json", kFighter);
+    assets.write("resources/Models/Small.json", kSmall);
+    assets.write("resources/Loop/A.json", R"({"object": {"template": "res:Loop/B"}})");
+    assets.write("resources/Loop/B.json",
+                 R"({"object": {"name": "B", "children": [{"template": "res:Loop/A"}]}})");
+    const std::vector<BadFile> cases = {
+        {"a template that builds on itself",
+         R"({"objects": [{"template": "res:Loop/A"}]})",
+         {"B.json", "template", "template \"Loop/A\" builds on itself",
+          "Loop/A -> Loop/B -> Loop/A"}},
+        {"another template for a plain child",
+         R"({"objects": [{"template": "res:Jets/Jet", "overrides": {"Wing": {"template": "res:Jets/Jet"}}}]})",
+         {"Bad.json", "object \"/Jet\"", "overrides.Wing.template",
+          "\"Wing\" is no template instance inside \"Jets/Jet\""}},
+        {"another template that is not there",
+         R"({"objects": [{"template": "res:Jets/Fighter", "overrides": {"Model": {"template": "res:Models/Nope"}}}]})",
+         {"Bad.json", "overrides.Model.template", "no such resource \"Models/Nope\""}},
+        {"another template that is no resource path",
+         R"({"objects": [{"template": "res:Jets/Fighter", "overrides": {"Model": {"template": 3}}}]})",
+         {"Bad.json", "overrides.Model.template", "expected \"res:Path\""}},
+        {"another template for the root",
+         R"({"objects": [{"template": "res:Jets/Jet", "overrides": {"": {"template": "res:Jets/Jet"}}}]})",
+         {"Bad.json", "overrides", "names its own template in \"template\""}},
+    };
+    Engine& e = start({"Empty", "Bad"});
+    for (const auto& c : cases) {
+        assets.write("scenes/Bad.json", c.scene);
+        try {
+            e.load_scene_now("Bad");
+            ADD_FAILURE() << c.what << ": loaded without error";
+        } catch (const DataError& error) {
+            std::string message = error.what();
+            for (const auto& part : c.message_parts)
+                EXPECT_NE(message.find(part), std::string::npos)
+                    << c.what << ": \"" << message << "\" lacks \"" << part << "\"";
+        }
+        EXPECT_EQ(e.active_scene().name(), "Empty") << c.what;
+        EXPECT_EQ(e.active_scene().object_count(), 0u) << c.what;
+    }
+}
+
 TEST_F(SceneLoadTest, ResourcesByPathAndByFolderStayInsideTheirFolder) {
     assets.write("resources/Screenshots/b.json", R"({"object": {"name": "B"}})");
     assets.write("resources/Screenshots/a.json", R"({"object": {"name": "A"}})");

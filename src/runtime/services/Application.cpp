@@ -1,17 +1,12 @@
 #include "runtime/services/Application.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
+#include "common/PrivateFile.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/services/DataFolder.h"
@@ -39,27 +34,6 @@ std::string read_id(const fs::path& file) {
     std::string id;
     std::getline(in, id);
     return id;
-}
-
-[[noreturn]] void fail(const std::string& what, const fs::path& file) {
-    throw std::runtime_error("Device identifier: " + what + " " + file.string() + ": " +
-                             std::strerror(errno));
-}
-
-// Writes the id to a private temporary file and syncs it, so the name it is
-// then linked or renamed to never shows a half-written id.
-fs::path write_temporary(const fs::path& folder, const std::string& id) {
-    fs::path tmp = folder / ("device_id." + std::to_string(::getpid()) + ".tmp");
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail("cannot write", tmp);
-    const std::string line = id + "\n";
-    const bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
-                    ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok) {
-        ::unlink(tmp.c_str());
-        fail("cannot write", tmp);
-    }
-    return tmp;
 }
 
 }  // namespace
@@ -125,33 +99,22 @@ std::string Application::load_or_create_device_id(const fs::path& folder) {
     sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
     const std::string id(hex);
 
-    const fs::path tmp = write_temporary(folder, id);
-    if (fs::exists(file, ec)) {
-        // Damaged: replaced whole.
-        if (::rename(tmp.c_str(), file.c_str()) != 0) {
-            ::unlink(tmp.c_str());
-            fail("cannot replace", file);
+    try {
+        if (fs::exists(file, ec)) {
+            // Damaged: replaced whole.
+            common::PrivateFile::replace(file, id + "\n");
+            return id;
         }
-        return id;
+        // Two programs starting at once on a new device: the first to create
+        // the file wins and both use its id.
+        if (common::PrivateFile::create(file, id + "\n")) return id;
+    } catch (const common::PrivateFileError& e) {
+        throw std::runtime_error(std::string("Device identifier: ") + e.what());
     }
-    // Two programs starting at once on a new device: the first link wins and
-    // both use its id.
-    const int linked = ::link(tmp.c_str(), file.c_str());
-    const int link_errno = errno;
-    if (linked != 0 && (link_errno == EPERM || link_errno == EOPNOTSUPP || link_errno == ENOSYS)) {
-        // A file system without hard links: a rename still never shows half an id.
-        if (::rename(tmp.c_str(), file.c_str()) == 0) return id;
-        ::unlink(tmp.c_str());
-        fail("cannot create", file);
-    }
-    ::unlink(tmp.c_str());
-    if (linked == 0) return id;
-    if (link_errno == EEXIST) {
-        std::string theirs = read_id(file);
-        if (valid_id(theirs)) return theirs;
-    }
-    errno = link_errno;
-    fail("cannot create", file);
+    std::string theirs = read_id(file);
+    if (valid_id(theirs)) return theirs;
+    throw std::runtime_error("Device identifier: " + file.string() +
+                             " was made by another program at the same moment and is damaged");
 }
 
 const std::string& Application::device_unique_identifier() {

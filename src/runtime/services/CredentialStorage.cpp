@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
+#include "common/PrivateFile.h"
 #include "runtime/Log.h"
 #include "runtime/services/DataFolder.h"
 
@@ -24,13 +26,20 @@ static_assert(crypto_secretbox_KEYBYTES == 32);
 static_assert(crypto_secretbox_NONCEBYTES == 24);
 constexpr std::size_t kMacBytes = crypto_secretbox_MACBYTES;
 
-// credentials.bin, all integers little-endian:
-//   "SKCR" u8 version  u32 count
+// credentials.bin: "SKCR", u8 version 2, nonce[24], then one box sealing the
+// JSON text {"entries": {name: secret, ...}}.
+//
+// Version 1, read once and rewritten as version 2 (all integers little-endian):
+//   "SKCR" u8 1  u32 count
 //   count x { u16 name_length  name  nonce[24]  u32 box_length  box }
-// The box seals u16 name_length, name, secret: the name inside is checked on
-// opening, so sealed values cannot be swapped between names unnoticed.
+// Each box seals u16 name_length, name, secret: the name inside is checked on
+// opening, so sealed values cannot be swapped between names unnoticed. Entries
+// in memory are sealed the same way, so secrets rest in the clear only while
+// a call uses them.
 constexpr unsigned char kMagic[4] = {'S', 'K', 'C', 'R'};
-constexpr unsigned char kVersion = 1;
+constexpr unsigned char kRecordVersion = 1;
+constexpr unsigned char kVersion = 2;
+constexpr std::size_t kHeaderBytes = sizeof kMagic + 1;
 constexpr std::size_t kMaxName = 255;
 constexpr std::size_t kMaxSecret = 64 * 1024;
 constexpr std::size_t kMaxBox = kMacBytes + 2 + kMaxName + kMaxSecret;
@@ -89,17 +98,6 @@ std::string error_text(int error) {
                           error_text(error));
 }
 
-bool write_all(int fd, const unsigned char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool read_all(int fd, unsigned char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::read(fd, data, size);
@@ -111,31 +109,43 @@ bool read_all(int fd, unsigned char* data, std::size_t size) {
     return true;
 }
 
-// A rename or link is durable only once the folder entry itself is on disk.
-void sync_folder(const fs::path& folder) {
-    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) fail("cannot open", folder, errno);
-    if (::fsync(fd.get()) != 0 && errno != EINVAL) fail("cannot sync", folder, errno);
+void write_private(const fs::path& file, const unsigned char* bytes, std::size_t size,
+                   bool create_only, bool* created = nullptr) {
+    try {
+        const std::string_view content(reinterpret_cast<const char*>(bytes), size);
+        if (create_only) {
+            *created = common::PrivateFile::create(file, content);
+        } else {
+            common::PrivateFile::replace(file, content);
+        }
+    } catch (const common::PrivateFileError& e) {
+        throw CredentialError(std::string("Credential storage: ") + e.what());
+    }
 }
 
-// Writes `bytes` to a fresh private file beside `target`; returns its path.
-fs::path write_temp(const fs::path& target, const unsigned char* bytes, std::size_t size) {
-    std::string name = target.string() + ".XXXXXX";
-    const int raw = ::mkostemp(name.data(), O_CLOEXEC);  // O_EXCL, mode 0600
-    if (raw < 0) fail("cannot create a file beside", target, errno);
-    Fd fd(raw);
-    bool ok =
-        ::fchmod(fd.get(), 0600) == 0 && write_all(fd.get(), bytes, size) && ::fsync(fd.get()) == 0;
-    int error = errno;
-    if (!fd.close() && ok) {
+// JSON holds text; the names and secrets of accounts are text too.
+// Clears the strings of a parsed or built document before it is freed.
+void wipe(nlohmann::json& document) {
+    if (document.is_string()) {
+        std::string& text = document.get_ref<std::string&>();
+        sodium_memzero(text.data(), text.size());
+    } else if (document.is_structured()) {
+        for (auto& item : document) wipe(item);
+    }
+}
+
+bool is_utf8(std::string_view text) {
+    nlohmann::json value = std::string(text);
+    std::string written;
+    bool ok = true;
+    try {
+        written = value.dump();
+    } catch (const nlohmann::json::exception&) {
         ok = false;
-        error = errno;
     }
-    if (!ok) {
-        ::unlink(name.c_str());
-        fail("cannot write", name, error);
-    }
-    return name;
+    sodium_memzero(written.data(), written.size());
+    wipe(value);
+    return ok;
 }
 
 // Names come from callers or from the file; keep a log line one line of text.
@@ -145,17 +155,6 @@ std::string printable(std::string_view name) {
         if (c < 0x20 || c > 0x7e) c = '?';
     }
     return out;
-}
-
-void put_u16(std::vector<unsigned char>& out, std::size_t v) {
-    out.push_back(static_cast<unsigned char>(v & 0xff));
-    out.push_back(static_cast<unsigned char>((v >> 8) & 0xff));
-}
-
-void put_u32(std::vector<unsigned char>& out, std::size_t v) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<unsigned char>((v >> shift) & 0xff));
-    }
 }
 
 class Reader {
@@ -252,18 +251,11 @@ void CredentialStorage::load_key() {
 
 void CredentialStorage::create_key() {
     randombytes_buf(key_.data(), key_.size());
-    // Written whole under a temporary name and then linked into place: the key
-    // file never exists half-written, and link(), like O_EXCL, never replaces a
-    // key another process made meanwhile.
-    const fs::path temp = write_temp(key_file_, key_.data(), key_.size());
-    const int linked = ::link(temp.c_str(), key_file_.c_str());
-    const int error = errno;
-    ::unlink(temp.c_str());
-    if (linked != 0) {
-        if (error == EEXIST) return load_key();
-        fail("cannot create", key_file_, error);
-    }
-    sync_folder(folder_);
+    // Created exclusively: the key file never exists half-written, and a key
+    // another process made meanwhile is never replaced.
+    bool created = false;
+    write_private(key_file_, key_.data(), key_.size(), true, &created);
+    if (!created) return load_key();
     Log::info("Credential storage: created a new device key");
 }
 
@@ -290,19 +282,45 @@ CredentialStorage::Entries CredentialStorage::load_entries() const {
         fail("cannot read", data_file_, errno);
     }
 
-    Reader in(bytes);
-    const unsigned char* magic = in.take(sizeof kMagic);
-    if (magic == nullptr || std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
+    if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
         return damaged("not a credentials file");
     }
-    std::uint32_t version = 0, count = 0;
-    if (!in.u8(version)) return damaged("cut short");
+    const unsigned version = bytes[sizeof kMagic];
     if (version > kVersion) {
         throw CredentialError(fmt::format(
             "Credential storage: {} has format {}, newer than this program's {}; left untouched",
             data_file_.string(), version, kVersion));
     }
-    if (version != kVersion) return damaged("unknown format");
+    if (version == kVersion) {
+        std::string why;
+        std::optional<Entries> entries = open_document(bytes, why);
+        if (!entries) return damaged(why);
+        return std::move(*entries);
+    }
+    if (version != kRecordVersion) return damaged("unknown format");
+
+    std::string why;
+    std::optional<Entries> entries = read_records(bytes, why);
+    if (!entries) return damaged(why);
+    // Read once in the old format, kept from now on as JSON.
+    try {
+        save(*entries);
+        Log::info("Credential storage: " + data_file_.string() + " rewritten in format 2");
+    } catch (const CredentialError& e) {
+        Log::warning(std::string(e.what()) + "; the file stays in format 1");
+    }
+    return std::move(*entries);
+}
+
+std::optional<CredentialStorage::Entries> CredentialStorage::read_records(
+    const std::vector<unsigned char>& bytes, std::string& why) const {
+    const auto damaged = [&why](const char* reason) {
+        why = reason;
+        return std::nullopt;
+    };
+    Reader in(bytes);
+    in.take(kHeaderBytes);
+    std::uint32_t count = 0;
     if (!in.u32(count)) return damaged("cut short");
 
     Entries parsed;
@@ -342,6 +360,62 @@ CredentialStorage::Entries CredentialStorage::load_entries() const {
     return parsed;
 }
 
+std::optional<CredentialStorage::Entries> CredentialStorage::open_document(
+    const std::vector<unsigned char>& bytes, std::string& why) const {
+    const auto damaged = [&why](const char* reason) {
+        why = reason;
+        return std::nullopt;
+    };
+    if (bytes.size() < kHeaderBytes + kNonceBytes + kMacBytes) return damaged("cut short");
+    const unsigned char* nonce = bytes.data() + kHeaderBytes;
+    const unsigned char* box = nonce + kNonceBytes;
+    const std::size_t box_size = bytes.size() - kHeaderBytes - kNonceBytes;
+    Wiped plain(box_size - kMacBytes);
+    if (crypto_secretbox_open_easy(plain.data(), box, box_size, nonce, key_.data()) != 0) {
+        return damaged("it cannot be opened: damaged, or sealed under another device key");
+    }
+
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(plain.data(), plain.data() + plain.size());
+    } catch (const nlohmann::json::exception&) {
+        return damaged("its content is not JSON");
+    }
+    struct WipeOnExit {
+        nlohmann::json& document;
+        ~WipeOnExit() { wipe(document); }
+    } wipe_on_exit{document};
+    auto entries = document.is_object() ? document.find("entries") : document.end();
+    if (entries == document.end() || !entries->is_object()) {
+        return damaged("its content is not {\"entries\": {name: secret, ...}}");
+    }
+    Entries parsed;
+    for (auto& [name, secret] : entries->items()) {
+        if (name.empty() || name.size() > kMaxName) return damaged("bad name length");
+        if (!secret.is_string()) return damaged("a secret that is not text");
+        const std::string& text = secret.get_ref<const std::string&>();
+        if (text.size() > kMaxSecret) return damaged("bad value length");
+        parsed.emplace(name, seal(name, text));
+    }
+    return parsed;
+}
+
+CredentialStorage::Sealed CredentialStorage::seal(std::string_view name,
+                                                  std::string_view secret) const {
+    Wiped plain(2 + name.size() + secret.size());
+    plain[0] = static_cast<unsigned char>(name.size() & 0xff);
+    plain[1] = static_cast<unsigned char>(name.size() >> 8);
+    std::memcpy(plain.data() + 2, name.data(), name.size());
+    if (!secret.empty()) std::memcpy(plain.data() + 2 + name.size(), secret.data(), secret.size());
+
+    Sealed sealed;
+    randombytes_buf(sealed.nonce.data(), sealed.nonce.size());
+    sealed.box.resize(plain.size() + kMacBytes);
+    crypto_secretbox_easy(sealed.box.data(), plain.data(), plain.size(), sealed.nonce.data(),
+                          key_.data());
+    return sealed;
+}
+
 bool CredentialStorage::opens(std::string_view name, const Sealed& sealed,
                               std::string* secret) const {
     if (sealed.box.size() < kMacBytes + 2 + name.size()) return false;
@@ -363,23 +437,39 @@ bool CredentialStorage::opens(std::string_view name, const Sealed& sealed,
 }
 
 void CredentialStorage::save(const Entries& entries) const {
-    std::vector<unsigned char> out(std::begin(kMagic), std::end(kMagic));
-    out.push_back(kVersion);
-    put_u32(out, entries.size());
+    nlohmann::json document = {{"entries", nlohmann::json::object()}};
+    struct WipeOnExit {
+        nlohmann::json& document;
+        ~WipeOnExit() { wipe(document); }
+    } wipe_on_exit{document};
+    nlohmann::json& list = document["entries"];
     for (const auto& [name, sealed] : entries) {
-        put_u16(out, name.size());
-        out.insert(out.end(), name.begin(), name.end());
-        out.insert(out.end(), sealed.nonce.begin(), sealed.nonce.end());
-        put_u32(out, sealed.box.size());
-        out.insert(out.end(), sealed.box.begin(), sealed.box.end());
+        std::string secret;
+        if (!opens(name, sealed, &secret)) {
+            throw CredentialError("Credential storage: entry \"" + printable(name) +
+                                  "\" cannot be opened");
+        }
+        if (!is_utf8(name) || !is_utf8(secret)) {
+            sodium_memzero(secret.data(), secret.size());
+            throw CredentialError("Credential storage: entry \"" + printable(name) +
+                                  "\" is not UTF-8 text");
+        }
+        list[name] = std::move(secret);
     }
-    const fs::path temp = write_temp(data_file_, out.data(), out.size());
-    if (::rename(temp.c_str(), data_file_.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temp.c_str());
-        fail("cannot replace", data_file_, error);
-    }
-    sync_folder(folder_);
+    std::string text = document.dump();
+    struct WipeText {
+        std::string& text;
+        ~WipeText() { sodium_memzero(text.data(), text.size()); }
+    } wipe_text{text};
+
+    std::vector<unsigned char> out(kHeaderBytes + kNonceBytes + kMacBytes + text.size());
+    std::memcpy(out.data(), kMagic, sizeof kMagic);
+    out[sizeof kMagic] = kVersion;
+    unsigned char* nonce = out.data() + kHeaderBytes;
+    randombytes_buf(nonce, kNonceBytes);
+    crypto_secretbox_easy(nonce + kNonceBytes, reinterpret_cast<const unsigned char*>(text.data()),
+                          text.size(), nonce, key_.data());
+    write_private(data_file_, out.data(), out.size(), false);
 }
 
 /* ACCESS */
@@ -395,17 +485,12 @@ void CredentialStorage::set(std::string_view name, std::string_view secret) {
                         printable(name), kMaxSecret));
     }
 
-    Wiped plain(2 + name.size() + secret.size());
-    plain[0] = static_cast<unsigned char>(name.size() & 0xff);
-    plain[1] = static_cast<unsigned char>(name.size() >> 8);
-    std::memcpy(plain.data() + 2, name.data(), name.size());
-    if (!secret.empty()) std::memcpy(plain.data() + 2 + name.size(), secret.data(), secret.size());
-
-    Sealed sealed;
-    randombytes_buf(sealed.nonce.data(), sealed.nonce.size());
-    sealed.box.resize(plain.size() + kMacBytes);
-    crypto_secretbox_easy(sealed.box.data(), plain.data(), plain.size(), sealed.nonce.data(),
-                          key_.data());
+    if (!is_utf8(name) || !is_utf8(secret)) {
+        throw CredentialError(
+            fmt::format("Credential storage: the name \"{}\" or its secret is not UTF-8 text",
+                        printable(name)));
+    }
+    Sealed sealed = seal(name, secret);
 
     // Memory changes only once the file holds the new state.
     Entries next = entries_;

@@ -22,18 +22,20 @@ class CredentialError : public std::runtime_error {
 };
 
 // Protected storage for the account's "EMAIL" and "PASSWORD" (and any other
-// named secret). Each secret is sealed with XSalsa20-Poly1305 (libsodium
-// secretbox) under a random per-device key kept in `device.key` (mode 0600), with
-// a fresh random nonce per value, and the sealed values live in
-// `credentials.bin`, replaced atomically on every change. Nothing is ever
-// written or logged in the clear.
+// named secret, names and secrets being UTF-8 text). The secrets, as the JSON
+// text {"entries": {name: secret}}, are sealed with XSalsa20-Poly1305
+// (libsodium secretbox) under a random per-device key kept in `device.key`
+// (mode 0600), with a fresh random nonce per write, in `credentials.bin`,
+// replaced atomically on every change. Nothing is ever written or logged in
+// the clear. A credentials.bin of the earlier format (one sealed record per
+// secret) is read and rewritten in the present one.
 //
-// A damaged credentials.bin, or an entry that fails authentication (tampered,
-// or sealed under another device key), is not fatal: the affected entries are
-// treated as absent and a warning names the file (and the entry's name, never
-// its value). The player then logs in again and the next set() writes a sound
-// file. A credentials.bin of a newer format is refused with CredentialError
-// instead, so that it is not overwritten.
+// A damaged credentials.bin, or one sealed under another device key, is not
+// fatal: its entries are treated as absent and a warning names the file and
+// what is wrong with it (and an entry's name, never its value). The player
+// then logs in again and the next set() writes a sound file. A
+// credentials.bin of a newer format is refused with CredentialError instead,
+// so that it is not overwritten.
 //
 // One object per folder at a time: it reads the file once, when constructed.
 class CredentialStorage {
@@ -66,7 +68,14 @@ class CredentialStorage {
     void load_key();
     void create_key();
     Entries load_entries() const;
+    // The two formats of credentials.bin; nullopt and `why` when damaged.
+    std::optional<Entries> read_records(const std::vector<unsigned char>& bytes,
+                                        std::string& why) const;
+    std::optional<Entries> open_document(const std::vector<unsigned char>& bytes,
+                                         std::string& why) const;
     void save(const Entries& entries) const;
+    // Entries in memory stay sealed; each opens only for the call that reads it.
+    Sealed seal(std::string_view name, std::string_view secret) const;
     bool opens(std::string_view name, const Sealed& sealed, std::string* secret) const;
 
     std::filesystem::path folder_;

@@ -1,16 +1,12 @@
 #include "runtime/services/SocialClient.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "common/PrivateFile.h"
 #include "runtime/Log.h"
 
 namespace runtime {
@@ -21,22 +17,16 @@ namespace {
 // it is made with the system CSPRNG and kept readable by its owner only.
 std::string load_or_create_identity(const std::filesystem::path& path) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         unsigned char raw[32];
         randombytes_buf(raw, sizeof raw);
         char hex[sizeof raw * 2 + 1];
         sodium_bin2hex(hex, sizeof hex, raw, sizeof raw);
-        std::string line = std::string(hex) + "\n";
-        bool ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-        ok = ::fsync(fd) == 0 && ok;
-        ::close(fd);
-        if (!ok) {
-            std::filesystem::remove(path);
-            throw std::runtime_error("cannot write " + path.string());
-        }
-    } else if (errno != EEXIST) {
-        throw std::runtime_error("cannot create " + path.string() + ": " + std::strerror(errno));
+        // Another program starting at the same moment may create it first;
+        // then both use that one.
+        common::PrivateFile::create(path, std::string(hex) + "\n");
+        sodium_memzero(hex, sizeof hex);
     }
     std::ifstream in(path);
     std::string subject;

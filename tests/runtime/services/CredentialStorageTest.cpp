@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,59 @@ mode_t mode_of(const fs::path& file) {
     return st.st_mode & 0777;
 }
 
+std::string u16(std::size_t v) {
+    return {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff)};
+}
+
+std::string u32(std::size_t v) {
+    return u16(v & 0xffff) + u16(v >> 16);
+}
+
+std::string device_key(const fs::path& folder) {
+    return read_bytes(folder / "device.key");
+}
+
+// The sealed box of `plain` under `key`: nonce, then tag and ciphertext.
+std::pair<std::string, std::string> seal(const std::string& key, const std::string& plain) {
+    std::string nonce(crypto_secretbox_NONCEBYTES, '\0');
+    randombytes_buf(nonce.data(), nonce.size());
+    std::string box(plain.size() + crypto_secretbox_MACBYTES, '\0');
+    crypto_secretbox_easy(reinterpret_cast<unsigned char*>(box.data()),
+                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                          reinterpret_cast<const unsigned char*>(nonce.data()),
+                          reinterpret_cast<const unsigned char*>(key.data()));
+    return {nonce, box};
+}
+
+std::string open_box(const std::string& key, const std::string& nonce, const std::string& box) {
+    std::string plain(box.size() - crypto_secretbox_MACBYTES, '\0');
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                   reinterpret_cast<const unsigned char*>(box.data()), box.size(),
+                                   reinterpret_cast<const unsigned char*>(nonce.data()),
+                                   reinterpret_cast<const unsigned char*>(key.data())) != 0)
+        return "(does not open)";
+    return plain;
+}
+
+// credentials.bin as earlier versions wrote it, one sealed record per entry
+// (names in order): "SKCR" u8 1 u32 count, then per entry u16 name_length,
+// name, nonce[24], u32 box_length and the box of u16 name_length, name, secret.
+std::string record_format(const std::string& key,
+                          const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string out = "SKCR" + std::string(1, '\1') + u32(entries.size());
+    for (const auto& [name, secret] : entries) {
+        const auto [nonce, box] = seal(key, u16(name.size()) + name + secret);
+        out += u16(name.size()) + name + nonce + u32(box.size()) + box;
+    }
+    return out;
+}
+
+// credentials.bin as this version writes it: "SKCR" u8 2, nonce, box.
+std::string document_format(const std::string& key, const std::string& plain) {
+    const auto [nonce, box] = seal(key, plain);
+    return "SKCR" + std::string(1, '\2') + nonce + box;
+}
+
 class CredentialStorageTest : public ::testing::Test {
   protected:
     TempFolder temp;
@@ -46,6 +100,20 @@ class CredentialStorageTest : public ::testing::Test {
         CredentialStorage storage(folder);
         storage.set("EMAIL", kEmail);
         storage.set("PASSWORD", kPassword);
+    }
+    // EMAIL and PASSWORD in the record format of earlier versions.
+    void seed_record_format() {
+        { CredentialStorage storage(folder); }  // makes the device key
+        write_bytes(
+            folder / "credentials.bin",
+            record_format(device_key(folder), {{"EMAIL", kEmail}, {"PASSWORD", kPassword}}));
+    }
+    // The JSON text sealed in credentials.bin.
+    std::string sealed_text() {
+        const std::string bytes = read_bytes(folder / "credentials.bin");
+        EXPECT_EQ(bytes.substr(0, 5), "SKCR" + std::string(1, '\2'));
+        return open_box(device_key(folder), bytes.substr(5, crypto_secretbox_NONCEBYTES),
+                        bytes.substr(5 + crypto_secretbox_NONCEBYTES));
     }
 };
 
@@ -133,8 +201,101 @@ TEST_F(CredentialStorageTest, KeyFileIsOwnerOnlyAndRefusedOtherwise) {
     EXPECT_EQ(CredentialStorage(folder).get("PASSWORD"), kPassword);
 }
 
+TEST_F(CredentialStorageTest, SecretsAreSealedAsJson) {
+    seed();
+    EXPECT_EQ(nlohmann::json::parse(sealed_text()),
+              (nlohmann::json{{"entries", {{"EMAIL", kEmail}, {"PASSWORD", kPassword}}}}));
+    // A fresh nonce for every write.
+    const std::string before = read_bytes(folder / "credentials.bin");
+    CredentialStorage(folder).set("EMAIL", kEmail);
+    const std::string after = read_bytes(folder / "credentials.bin");
+    EXPECT_EQ(before.size(), after.size());
+    EXPECT_NE(before.substr(5, 24), after.substr(5, 24));
+}
+
+TEST_F(CredentialStorageTest, RecordFormatIsReadOnceAndRewrittenAsJson) {
+    seed_record_format();
+    const std::string with_nul("pass\0word", 9);
+    LogCapture log;
+    {
+        CredentialStorage storage(folder);
+        EXPECT_EQ(storage.get("EMAIL"), kEmail);
+        EXPECT_EQ(storage.get("PASSWORD"), kPassword);
+    }
+    EXPECT_TRUE(log.contains("rewritten in format 2"));
+    EXPECT_EQ(nlohmann::json::parse(sealed_text())["entries"],
+              (nlohmann::json{{"EMAIL", kEmail}, {"PASSWORD", kPassword}}));
+    CredentialStorage storage(folder);
+    EXPECT_EQ(storage.get("PASSWORD"), kPassword);
+    storage.set("PASSWORD", with_nul);
+    EXPECT_EQ(CredentialStorage(folder).get("PASSWORD"), with_nul);
+    EXPECT_EQ(CredentialStorage(folder).get("EMAIL"), kEmail);
+}
+
+// A damaged box is reported and left alone: no crash, nothing made up.
+TEST_F(CredentialStorageTest, DamagedBoxIsReportedAndItsEntriesAbsent) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::string& bytes, const std::string& key)> damage;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a byte of the box flipped",
+         [](std::string b, const std::string&) {
+             b[b.size() / 2 + 20] ^= 0x04;
+             return b;
+         },
+         "cannot be opened"},
+        {"cut short", [](std::string b, const std::string&) { return b.substr(0, 30); },
+         "cut short"},
+        {"trailing bytes", [](std::string b, const std::string&) { return b + "x"; },
+         "cannot be opened"},
+        {"not JSON inside",
+         [](const std::string&, const std::string& key) {
+             return document_format(key, "EMAIL=" + kEmail);
+         },
+         "not JSON"},
+        {"JSON of another shape",
+         [](const std::string&, const std::string& key) {
+             return document_format(key, R"({"EMAIL": "a@b"})");
+         },
+         "not {\"entries\""},
+        {"a secret that is no text",
+         [](const std::string&, const std::string& key) {
+             return document_format(key, R"({"entries": {"EMAIL": 7}})");
+         },
+         "not text"},
+        {"an empty name",
+         [](const std::string&, const std::string& key) {
+             return document_format(key, R"({"entries": {"": "x"}})");
+         },
+         "bad name length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        seed();
+        const fs::path file = folder / "credentials.bin";
+        const std::string damaged = c.damage(read_bytes(file), device_key(folder));
+        write_bytes(file, damaged);
+
+        LogCapture log;
+        CredentialStorage storage(folder);
+        EXPECT_FALSE(storage.has("EMAIL"));
+        EXPECT_FALSE(storage.has("PASSWORD"));
+        EXPECT_EQ(storage.get("EMAIL"), std::nullopt);
+        EXPECT_TRUE(log.contains("credentials.bin is damaged")) << c.name;
+        EXPECT_TRUE(log.contains(c.reason)) << c.name;
+        EXPECT_EQ(read_bytes(file), damaged);  // left as it is until the next write
+
+        storage.set("EMAIL", "again@example.com");
+        EXPECT_EQ(CredentialStorage(folder).get("EMAIL"), "again@example.com");
+    }
+}
+
 // Damage is never fatal: what cannot be opened is absent, a warning names the
-// file, and the next set() writes a sound file again.
+// file, and the next set() writes a sound file again. In the record format of
+// earlier versions each entry is sealed on its own, so the others survive.
 TEST_F(CredentialStorageTest, DamagedStorageTreatsUnreadableEntriesAsAbsent) {
     // Layout: "SKCR", version, count, then EMAIL's entry (names sort) and PASSWORD's.
     constexpr std::size_t kEmailNonce = 4 + 1 + 4 + 2 + 5;
@@ -186,7 +347,7 @@ TEST_F(CredentialStorageTest, DamagedStorageTreatsUnreadableEntriesAsAbsent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder);
-        seed();
+        seed_record_format();
         c.damage(folder);
 
         LogCapture log;
@@ -212,7 +373,7 @@ TEST_F(CredentialStorageTest, NewerFormatIsRefusedAndLeftUntouched) {
     seed();
     const fs::path file = folder / "credentials.bin";
     std::string bytes = read_bytes(file);
-    bytes[4] = 2;
+    bytes[4] = 3;
     write_bytes(file, bytes);
     EXPECT_THROW(CredentialStorage{folder}, CredentialError);
     EXPECT_EQ(read_bytes(file), bytes);
@@ -224,6 +385,10 @@ TEST_F(CredentialStorageTest, UnfitNamesAndSecretsAreRefused) {
     EXPECT_THROW(storage.set(std::string(256, 'n'), "x"), CredentialError);
     EXPECT_THROW(storage.set("PASSWORD", std::string(64 * 1024 + 1, 's')), CredentialError);
     storage.set(std::string(255, 'n'), std::string(64 * 1024, 's'));
+    EXPECT_EQ(CredentialStorage(folder).get(std::string(255, 'n')), std::string(64 * 1024, 's'));
+    // Names and secrets are text: JSON holds nothing else.
+    EXPECT_THROW(storage.set("PASSWORD", "\xff\xfe"), CredentialError);
+    EXPECT_THROW(storage.set("\xc3", "x"), CredentialError);
     EXPECT_EQ(CredentialStorage(folder).get(std::string(255, 'n')), std::string(64 * 1024, 's'));
 }
 
