@@ -1,6 +1,5 @@
 #include "backend/SecretFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <stdexcept>
 
 #include "backend/Crypto.h"
+#include "common/PrivateFile.h"
 
 namespace backend {
 
@@ -34,19 +34,12 @@ std::string SecretFile::load(const std::filesystem::path& path) {
 }
 
 std::string SecretFile::load_or_create(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        std::string secret = Crypto::random_hex(32) + "\n";
-        bool ok = ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
-        ok = ::fsync(fd) == 0 && ok;
-        ::close(fd);
-        if (!ok) {
-            std::filesystem::remove(path);
-            throw std::runtime_error("cannot write the secret file " + path.string());
-        }
-    } else if (errno != EEXIST) {
-        throw std::runtime_error("cannot create the secret file " + path.string() + ": " +
-                                 std::strerror(errno));
+    // Exclusive create: two processes starting together end up sharing the
+    // secret that landed first.
+    try {
+        common::PrivateFile::create(path, Crypto::random_hex(32) + "\n");
+    } catch (const common::PrivateFileError& e) {
+        throw std::runtime_error(std::string("cannot create the secret file: ") + e.what());
     }
     return load(path);
 }
