@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/services/DataFolder.h"
 
@@ -210,7 +211,8 @@ CredentialStorage::~CredentialStorage() {
 }
 
 fs::path CredentialStorage::default_folder() {
-    return data_folder();
+    Engine* engine = Engine::current_or_null();
+    return engine ? DataFolder::of(*engine) : data_folder();
 }
 
 /* DEVICE KEY */
