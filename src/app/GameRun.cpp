@@ -166,7 +166,7 @@ void GameRun::start(runtime::event_json fields) {
 
 bool GameRun::out_of_time() const {
     const double seconds = options_.seconds.value_or(options_.headless ? 10.0 : -1.0);
-    return seconds >= 0.0 && engine_->time_state().time >= seconds - 1e-9;
+    return seconds >= 0.0 && engine_->time_state().unscaled_time >= seconds - 1e-9;
 }
 
 void GameRun::finish(std::string_view reason) {

@@ -12,7 +12,8 @@ void AttractLoop::on_frame_begin(runtime::Engine& engine) {
         gameover_at_ = -1.0;
         return;
     }
-    const double now = engine.time_state().time;
+    // Real seconds of the run: the battle may have stopped game time at its end.
+    const double now = engine.time_state().unscaled_time;
     if (gameover_at_ < 0.0) gameover_at_ = now;
     if (now - gameover_at_ < restart_after_) return;
     gameover_at_ = -1.0;
