@@ -232,6 +232,15 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     } catch (const CLI::CallForHelp&) {
         result.message = cli.help();
         return result;
+    } catch (const CLI::ExtrasError& e) {
+        std::vector<std::string> rest = cli.remaining();
+        std::string what = e.what();
+        if (!rest.empty())
+            what = (rest[0].starts_with("-") ? "unknown option \"" : "unexpected word \"") +
+                   rest[0] + "\"";
+        result.exit_code = 2;
+        result.message = "skyduel: " + what + "\nskyduel --help lists every option.\n";
+        return result;
     } catch (const CLI::ParseError& e) {
         result.exit_code = 2;
         result.message =
