@@ -1,23 +1,34 @@
 #!/usr/bin/env bash
 # Renders a scene in a virtual X display with Mesa's software renderer and
 # writes a PNG, for machines without a display (CI, servers).
-#   tools/screenshot.sh OUT.png [--scene NAME] [--frames N] [--window WxH] [--script FILE] [--binary PATH]
-# Defaults: the WINDOW_DEMO scene, 120 frames, 1280x720, the dev build's game.
+#   tools/screenshot.sh OUT.png [--binary PATH] [any option of the window]
+# Every option of `skyduel` goes to the game (--scene, --frames, --window,
+# --set key=value, --data-dir, --seed, --script, --bot, --log-level, ...;
+# `skyduel --help` lists them). Defaults: the WINDOW_DEMO scene, 120 frames,
+# 1280x720, the dev build's game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { sed -n '2,5p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+usage() { sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 [ $# -ge 1 ] || usage
+case "$1" in -*) usage ;; esac
 out="$1"; shift
-scene="WINDOW_DEMO"; frames=120; size="1280x720"; binary="${SKYDUEL_BIN:-}"; extra=()
+scene="WINDOW_DEMO"; frames=120; size="1280x720"; binary="${SKYDUEL_BIN:-}"; game=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    --scene) scene="$2"; shift 2 ;;
-    --frames) frames="$2"; shift 2 ;;
-    --window) size="$2"; shift 2 ;;
-    --binary) binary="$2"; shift 2 ;;
-    --script) extra+=(--script "$2"); shift 2 ;;
-    *) echo "screenshot: unknown option $1" >&2; usage ;;
+    --scene|--frames|--window|--binary)
+      [ $# -ge 2 ] || { echo "screenshot: $1 needs a value" >&2; usage; }
+      case "$1" in
+        --scene) scene="$2" ;; --frames) frames="$2" ;; --window) size="$2" ;; --binary) binary="$2" ;;
+      esac
+      shift 2 ;;
+    --scene=*) scene="${1#*=}"; shift ;;
+    --frames=*) frames="${1#*=}"; shift ;;
+    --window=*) size="${1#*=}"; shift ;;
+    --binary=*) binary="${1#*=}"; shift ;;
+    --screenshot|--screenshot=*|--headless|--bench|--bench=*)
+      echo "screenshot: $1 is not for a screenshot" >&2; exit 2 ;;
+    *) game+=("$1"); shift ;;
   esac
 done
 if [ -z "$binary" ]; then
@@ -27,9 +38,9 @@ if [ -z "$binary" ]; then
 fi
 [ -n "$binary" ] && [ -x "$binary" ] || { echo "screenshot: no game binary (build it, or pass --binary)" >&2; exit 2; }
 command -v xvfb-run >/dev/null || { echo "screenshot: xvfb-run is missing (tools/bootstrap.sh installs it)" >&2; exit 2; }
-[[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || { echo "screenshot: --window needs WxH" >&2; exit 2; }
+[[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || { echo "screenshot: --window needs WxH, got \"$size\"" >&2; exit 2; }
 
 # llvmpipe whatever GPU the machine has; no sound device needed.
 exec xvfb-run -a -s "-screen 0 ${size}x24" \
   env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe SDL_AUDIODRIVER=dummy \
-  "$binary" --scene "$scene" --window "$size" --screenshot "$out" --frames "$frames" "${extra[@]}"
+  "$binary" --scene "$scene" --window "$size" --screenshot "$out" --frames "$frames" "${game[@]}"

@@ -1,6 +1,7 @@
 #include "render/AudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,16 +16,36 @@
 namespace render {
 
 namespace {
+
 constexpr int kChannels = 64;
+
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA writes a screen of its own errors to stderr when it finds no sound
+// card, before SDL can say so in one line. SDL loads libasound itself at run
+// time; loading it here first lets the game take its error handler.
+void quiet_alsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    auto set_handler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set_handler) set_handler(&ignore_alsa_error);
 }
 
+void no_sound(const char* why) {
+    runtime::Log::warning(std::string("No sound, the game goes on silent: ") + why);
+}
+
+}  // namespace
+
 AudioOutput::AudioOutput() {
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        runtime::Log::warning(std::string("No sound: ") + SDL_GetError());
+        no_sound(SDL_GetError());
         return;
     }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        runtime::Log::warning(std::string("No sound: ") + Mix_GetError());
+        no_sound(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

@@ -123,7 +123,7 @@ void Damage::Active() {
     if (spent_) return;
     spent_ = true;
     if (Effect) WeaponSystem::Spawn(Effect, transform().position(), transform().rotation(), 3.0f);
-    runtime::Log::info("Activate effect ");
+    runtime::Log::debug("Activate effect ");
     if (Explosive) AreaDamage();
     WeaponSystem::Remove(game_object());
 }
@@ -142,7 +142,7 @@ void Damage::AreaDamage() {
         runtime::GameObject* object = ObjectHit(*collider);
         if (!DoDamageCheck(object) || (owner && object == owner)) continue;
         object->send_message("ApplyDamage", DamagePack(DamageBase::Damage, owner));
-        runtime::Log::info("Send message");
+        runtime::Log::debug("Send message");
     }
 }
 

@@ -120,7 +120,7 @@ std::string Application::load_or_create_device_id(const fs::path& folder) {
 const std::string& Application::device_unique_identifier() {
     if (!device_id_.empty()) return device_id_;
     try {
-        device_id_ = load_or_create_device_id(data_folder());
+        device_id_ = load_or_create_device_id(DataFolder::of(engine_));
     } catch (const std::exception& e) {
         Log::error(e.what());
     }

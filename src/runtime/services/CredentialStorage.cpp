@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/PrivateFile.h"
+#include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/services/DataFolder.h"
 
@@ -209,7 +210,8 @@ CredentialStorage::~CredentialStorage() {
 }
 
 fs::path CredentialStorage::default_folder() {
-    return data_folder();
+    Engine* engine = Engine::current_or_null();
+    return engine ? DataFolder::of(*engine) : data_folder();
 }
 
 /* DEVICE KEY */

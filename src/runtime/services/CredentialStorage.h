@@ -45,7 +45,7 @@ class CredentialStorage {
     CredentialStorage(const CredentialStorage&) = delete;
     CredentialStorage& operator=(const CredentialStorage&) = delete;
 
-    // data_folder().
+    // The current engine's data folder (DataFolder::of), else data_folder().
     static std::filesystem::path default_folder();
 
     // The change is on disk when the call returns. Names are 1 to 255 bytes,

@@ -9,6 +9,8 @@
 #include <string>
 #include <system_error>
 
+#include "runtime/Engine.h"
+
 namespace runtime {
 
 namespace fs = std::filesystem;
@@ -55,8 +57,14 @@ void create_private_folder(const fs::path& requested) {
 }
 
 fs::path data_folder() {
+    return data_folder({});
+}
+
+fs::path data_folder(const fs::path& chosen) {
     fs::path folder;
-    if (const char* dir = env("SKYDUEL_DATA_DIR")) {
+    if (!chosen.empty()) {
+        folder = chosen;
+    } else if (const char* dir = env("SKYDUEL_DATA_DIR")) {
         folder = dir;
     } else if (const char* xdg = env("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
         folder = fs::path(xdg) / "skyduel";
@@ -68,6 +76,15 @@ fs::path data_folder() {
     }
     create_private_folder(folder);
     return tidy(fs::absolute(folder));
+}
+
+void DataFolder::set(Engine& engine, const fs::path& folder) {
+    engine.service<DataFolder>().folder_ = data_folder(folder);
+}
+
+fs::path DataFolder::of(Engine& engine) {
+    const fs::path& given = engine.service<DataFolder>().folder_;
+    return given.empty() ? data_folder() : given;
 }
 
 }  // namespace runtime

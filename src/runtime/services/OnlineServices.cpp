@@ -49,7 +49,7 @@ void OnlineServices::connect() {
                                                           ConnectivityChecker::for_backend(url));
     social_ = std::make_unique<SocialClient>(
         engine_.main_queue(), *backend_,
-        SocialClient::Settings{data_folder() / "social-identity", "Pilot", true});
+        SocialClient::Settings{DataFolder::of(engine_) / "social-identity", "Pilot", true});
 }
 
 BackendClient& OnlineServices::backend() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/Engine.h"
 #include "runtime/services/DataFolder.h"
 #include "runtime/services/KeyValueStore.h"
 #include "runtime/services/TempFolder.h"
@@ -100,6 +101,23 @@ TEST(DataFolderTest, ClearErrorsWhenNoFolderCanBeHad) {
             EXPECT_NE(std::string(e.what()).find("HOME"), std::string::npos) << e.what();
         }
     }
+}
+
+// The program hands its --data-dir to the run's engine; the environment
+// only fills in when it gives none.
+TEST(DataFolderTest, AnEngineKeepsTheFolderItWasGiven) {
+    TempFolder temp;
+    const std::string t = temp.path().string();
+    Environment env(t + "/from-env", std::nullopt, t + "/home");
+    Engine engine;
+    EXPECT_EQ(DataFolder::of(engine), temp.path() / "from-env");
+    DataFolder::set(engine, temp.path() / "given" / "deep");
+    EXPECT_EQ(DataFolder::of(engine), temp.path() / "given/deep");
+    struct stat st {};
+    ASSERT_EQ(::stat((temp.path() / "given/deep").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(data_folder(temp.path() / "chosen"), temp.path() / "chosen");
+    EXPECT_EQ(data_folder({}), temp.path() / "from-env");
 }
 
 }  // namespace
