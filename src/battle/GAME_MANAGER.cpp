@@ -9,6 +9,7 @@
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
 #include "modes/wave_manager.h"
+#include "profile/CloudManager.h"
 #include "profile/DataObject.h"
 #include "profile/StoredKeys.h"
 #include "runtime/Engine.h"
@@ -202,7 +203,12 @@ void GAME_MANAGER::fetch_player_parts() {
 float GAME_MANAGER::reactor_power() {
     int aircraft = DataObject::DO ? DataObject::DO->dataobject.player.aircraft
                                   : Stored::get(keys::Selectedaircraft);
-    return 100.0f + 10.0f * static_cast<float>(Stored::get_int(keys::ReactorID(aircraft)));
+    int reactor = Stored::get_int(keys::ReactorID(aircraft));
+    // An item that is not owned fits nothing.
+    const ServerLoadedData* cloud =
+        CloudManager::CM ? &CloudManager::CM->serverLoadedData : nullptr;
+    if (!cloud || !ServerLoadedData::owns(cloud->reactordata, reactor)) reactor = 0;
+    return 100.0f + 10.0f * static_cast<float>(reactor);
 }
 
 runtime::ConnectivityChecker* GAME_MANAGER::checker() {
@@ -493,8 +499,9 @@ void GAME_MANAGER::exit() {
     show(uiinterface, false);
     show(CockpitUI, false);
     if (player) engine().destroy(player.get());
-    // The battle's cloud manager goes with the battle once the cloud profile
-    // exists, so that the hangar's own takes over.
+    // The battle's cloud manager goes with the battle, so that the hangar's
+    // own takes over and loads the profile afresh.
+    if (CloudManager::CM) engine().destroy(&CloudManager::CM->game_object());
     runtime::AudioListener::set_volume(1.0f);
     try {
         engine().load_scene_async("0HANGAR_SCENE");

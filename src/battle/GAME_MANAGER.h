@@ -215,7 +215,8 @@ class GAME_MANAGER : public runtime::Component {
     // The jet's references that a respawn replaces.
     void fetch_player_parts();
     void refresh_weaponsmasks();
-    // 100 plus 10 per step of the reactor fitted to the player's aircraft.
+    // 100 plus 10 per step of the reactor fitted to the player's aircraft,
+    // when the cloud profile says the player owns it.
     static float reactor_power();
     bool gameoverstarted_ = false;
     bool outofrange_running_ = false;
