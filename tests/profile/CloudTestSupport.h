@@ -45,6 +45,7 @@ class FaultyBackend {
         };
         server_.Get(R"(.*)", handler);
         server_.Post(R"(.*)", handler);
+        server_.set_keep_alive_timeout(1);  // stop() waits for idle connections
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
