@@ -118,6 +118,10 @@ void CloudManager::describe(runtime::TypeBuilder<CloudManager>& t) {
     t.operation("GetInventory", &CloudManager::GetInventory);
     t.operation("UpdateData", &CloudManager::UpdateData);
     t.operation("GetFirstTimeData", &CloudManager::GetFirstTimeData);
+    t.operation<const PurchaseOrder&>("BuyItem", &CloudManager::BuyItem);
+    t.operation<const CurrencyChange&>("AddInGameCurrency", &CloudManager::AddInGameCurrency);
+    t.operation<const CurrencyChange&>("SubstractInGameCurrency",
+                                       &CloudManager::SubstractInGameCurrency);
 }
 
 /* HELPERS */
@@ -779,6 +783,10 @@ void CloudManager::BuyItem(const std::string& ItemId, const std::string& catalog
         });
 }
 
+void CloudManager::BuyItem(const PurchaseOrder& order) {
+    BuyItem(order.ItemId, order.catalog, order.currency, order.price, order.getinventory);
+}
+
 void CloudManager::GetFirstTimeData() {
     if (granted || granting_) return;  // one grant at a time per account
     granting_ = true;
@@ -841,6 +849,14 @@ void CloudManager::ChangeCurrency(bool add, const std::string& currency, std::in
 void CloudManager::AddInGameCurrency(const std::string& currency, std::int32_t amount,
                                      Outcome outcome) {
     ChangeCurrency(true, currency, amount, std::move(outcome));
+}
+
+void CloudManager::AddInGameCurrency(const CurrencyChange& change) {
+    AddInGameCurrency(change.currency, change.amount);
+}
+
+void CloudManager::SubstractInGameCurrency(const CurrencyChange& change) {
+    SubstractInGameCurrency(change.currency, change.amount);
 }
 
 void CloudManager::SubstractInGameCurrency(const std::string& currency, std::int32_t amount,

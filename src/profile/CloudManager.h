@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "profile/CurrencyChange.h"
+#include "profile/PurchaseOrder.h"
 #include "profile/ServerLoadedData.h"
 #include "runtime/Component.h"
 #include "runtime/Ref.h"
@@ -86,6 +88,8 @@ class CloudManager : public runtime::Component {
     void UpdateData();
     void BuyItem(const std::string& ItemId, const std::string& catalog, const std::string& currency,
                  std::uint32_t price, bool getinventory);
+    // The same, by name with one record (buttons, scripts).
+    void BuyItem(const PurchaseOrder& order);
     // Grants the six starter items (price 0 in "MT").
     void GetFirstTimeData();
 
@@ -95,6 +99,8 @@ class CloudManager : public runtime::Component {
     void AddInGameCurrency(const std::string& currency, std::int32_t amount, Outcome outcome = {});
     void SubstractInGameCurrency(const std::string& currency, std::int32_t amount,
                                  Outcome outcome = {});
+    void AddInGameCurrency(const CurrencyChange& change);
+    void SubstractInGameCurrency(const CurrencyChange& change);
     // Adds `delta` to "playerxp", "playerlevel", "playerkills" or
     // "playerwins": the local value and the service get cached + delta. While
     // the statistics of this session are not loaded yet, they are loaded

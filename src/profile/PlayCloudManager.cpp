@@ -13,6 +13,7 @@ using runtime::Log;
 void PlayCloudManager::describe(runtime::TypeBuilder<PlayCloudManager>& t) {
     t.operation<int>("SetStatistics", &PlayCloudManager::SetStatistics);
     t.operation<int>("GetStatistics", &PlayCloudManager::GetStatistics);
+    t.operation<const CurrencyChange&>("AddInGameCurrency", &PlayCloudManager::AddInGameCurrency);
 }
 
 runtime::BackendClient* PlayCloudManager::client() {
@@ -42,6 +43,10 @@ void PlayCloudManager::GetStatistics(int) {
             },
             [](const BackendError& e) { Log::error(e.report()); });
     }
+}
+
+void PlayCloudManager::AddInGameCurrency(const CurrencyChange& change) {
+    AddInGameCurrency(change.currency, change.amount);
 }
 
 void PlayCloudManager::AddInGameCurrency(const std::string& currency, std::int32_t amount) {

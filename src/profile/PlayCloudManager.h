@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "profile/CurrencyChange.h"
 #include "runtime/Component.h"
 #include "runtime/Registry.h"
 
@@ -24,6 +25,7 @@ class PlayCloudManager : public runtime::Component {
     void GetStatistics(int playerxp);
     // "Added currency" on success; "Error adding in game currency: CODE message".
     void AddInGameCurrency(const std::string& currency, std::int32_t amount);
+    void AddInGameCurrency(const CurrencyChange& change);
 
   private:
     runtime::BackendClient* client();
