@@ -9,6 +9,7 @@
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
 #include "modes/wave_manager.h"
+#include "profile/CloudManager.h"
 #include "profile/DataObject.h"
 #include "profile/StoredKeys.h"
 #include "runtime/Engine.h"
@@ -20,6 +21,7 @@
 #include "runtime/camera/Camera.h"
 #include "runtime/input/Input.h"
 #include "runtime/input/Joystick.h"
+#include "runtime/services/BackendClient.h"
 #include "runtime/services/ConnectivityChecker.h"
 #include "runtime/services/OnlineServices.h"
 #include "weapons/WeaponLauncher.h"
@@ -116,6 +118,14 @@ void GAME_MANAGER::describe(runtime::TypeBuilder<GAME_MANAGER>& t) {
     t.field("soundeffects", &GAME_MANAGER::soundeffects);
     t.field("teamkill", &GAME_MANAGER::teamkill);
     t.field("enemykill", &GAME_MANAGER::enemykill);
+    t.field("gameoverpages", &GAME_MANAGER::gameoverpages);
+    t.field("awardstatus", &GAME_MANAGER::awardstatus);
+    t.field("mode", &GAME_MANAGER::mode);
+    t.field("filledstate", &GAME_MANAGER::filledstate);
+    t.field("currencyawardtotal", &GAME_MANAGER::currencyawardtotal);
+    t.field("rubyawardtotal", &GAME_MANAGER::rubyawardtotal);
+    t.field("xpawardtotal", &GAME_MANAGER::xpawardtotal);
+    t.field("ifrewarded", &GAME_MANAGER::ifrewarded);
 
     t.routine("LateStart", &GAME_MANAGER::LateStart);
     t.routine("InternetFailure", &GAME_MANAGER::InternetFailure);
@@ -164,6 +174,11 @@ void GAME_MANAGER::describe(runtime::TypeBuilder<GAME_MANAGER>& t) {
     t.operation<int>("playaudio", &GAME_MANAGER::playaudio);
     t.operation("Addkilled", &GAME_MANAGER::Addkilled);
     t.operation("Adddead", &GAME_MANAGER::Adddead);
+    t.routine("gameovercuroun", &GAME_MANAGER::gameovercuroun);
+    t.operation("giveaward", &GAME_MANAGER::giveaward);
+    t.operation("Increasexp", &GAME_MANAGER::Increasexp);
+    t.operation<int>("StatusPanel", &GAME_MANAGER::StatusPanel);
+    t.operation("StatusPanelData", &GAME_MANAGER::StatusPanelData);
 }
 
 /* HELPERS */
@@ -202,7 +217,12 @@ void GAME_MANAGER::fetch_player_parts() {
 float GAME_MANAGER::reactor_power() {
     int aircraft = DataObject::DO ? DataObject::DO->dataobject.player.aircraft
                                   : Stored::get(keys::Selectedaircraft);
-    return 100.0f + 10.0f * static_cast<float>(Stored::get_int(keys::ReactorID(aircraft)));
+    int reactor = Stored::get_int(keys::ReactorID(aircraft));
+    // An item that is not owned fits nothing.
+    const ServerLoadedData* cloud =
+        CloudManager::CM ? &CloudManager::CM->serverLoadedData : nullptr;
+    if (!cloud || !ServerLoadedData::owns(cloud->reactordata, reactor)) reactor = 0;
+    return 100.0f + 10.0f * static_cast<float>(reactor);
 }
 
 runtime::ConnectivityChecker* GAME_MANAGER::checker() {
@@ -278,7 +298,7 @@ void GAME_MANAGER::onStart() {
         show(wavespawnpoints, false);
         show(vspawnpoints, true);
         show_entry(modemanager, static_cast<std::size_t>(mode), true);
-        show(statewindow, false);  // the status panel starts hidden
+        StatusPanel(0);  // the status panel starts hidden
     }
     updateui();
     show(CockpitUI, false);
@@ -484,17 +504,18 @@ void GAME_MANAGER::gameover() {
     if (gameoverstarted_) return;
     gameoverstarted_ = true;
     engine().emit("gameover", {{"mode", mode}, {"teamkill", teamkill}, {"enemykill", enemykill}});
-    // The results routine joins with the results screen.
-    if (type().routine("gameovercuroun")) start_routine("gameovercuroun");
+    start_routine("gameovercuroun");
 }
 
 void GAME_MANAGER::exit() {
     Fade(false);
     show(uiinterface, false);
     show(CockpitUI, false);
+    show(gameoverwindow, false);  // the fade covers the battle, results included
     if (player) engine().destroy(player.get());
-    // The battle's cloud manager goes with the battle once the cloud profile
-    // exists, so that the hangar's own takes over.
+    // The battle's cloud manager goes with the battle, so that the hangar's
+    // own takes over and loads the profile afresh.
+    if (CloudManager::CM) engine().destroy(&CloudManager::CM->game_object());
     runtime::AudioListener::set_volume(1.0f);
     try {
         engine().load_scene_async("0HANGAR_SCENE");
@@ -770,6 +791,207 @@ void GAME_MANAGER::Addkilled() {
 
 void GAME_MANAGER::Adddead() {
     enemykill += 1;
+}
+
+/* RESULTS */
+
+namespace {
+// Entry `index` of an award table; a table the scene left short gives 0.
+int award_entry(const std::vector<int>& table, int index, const char* name) {
+    if (index >= 0 && index < static_cast<int>(table.size()))
+        return table[static_cast<std::size_t>(index)];
+    runtime::Log::error(fmt::format("The award table {} has no entry {}", name, index));
+    return 0;
+}
+
+const playersdata& pilot(playersdata vsdata::*who) {
+    static const playersdata nobody;
+    return DataObject::DO ? DataObject::DO->dataobject.*who : nobody;
+}
+}  // namespace
+
+Routine GAME_MANAGER::gameovercuroun() {
+    if (mode == 0) {
+        co_await runtime::wait_seconds(2.0);
+        show(gameoverwindow, true);
+        show(uiinterface, false);
+        StatusPanel(0);
+        show_page();
+        if (result) result->set_text("Game Over");
+        const int wave = wavemanager ? wavemanager->wavenumbertester : 0;
+        if (wavemessage) wavemessage->set_text(std::to_string(wave));
+        if (static_cast<float>(wave) > Stored::get(keys::maxwaves))
+            Stored::set(keys::maxwaves, static_cast<float>(wave));
+        SetStatus(pilot(&vsdata::player), playergopanel);
+        giveaward();
+        emit_results(wave);
+    } else if (mode == 1 || mode == 2) {
+        co_await runtime::wait_seconds(1.0);
+        show(gameoverwindow, true);
+        show(uiinterface, false);
+        StatusPanel(0);
+        show_page();
+        if (teamonescore) teamonescore->set_text("Team Score: " + std::to_string(teamkill));
+        if (teamtwoscore) teamtwoscore->set_text("Team Score: " + std::to_string(enemykill));
+        CloudManager* cloud = results_cloud();
+        if (cloud) cloud->AddToStatistic("playerkills", teamkill);
+        if (teamkill > enemykill) {
+            if (result) result->set_text("You Win");
+            giveaward();
+            if (cloud) cloud->AddToStatistic("playerwins", 1);
+        } else {
+            if (result) result->set_text(teamkill == enemykill ? "DRAW" : "You Lost");
+            if (coinsnumber) coinsnumber->set_text("0");
+            if (rubynumber) rubynumber->set_text("0");
+            if (xpnumber) xpnumber->set_text("0");
+        }
+        for (const auto& b : vsgobadges) show(b, true);
+        auto card = [this](std::size_t i, playersdata vsdata::*who) {
+            if (i < vsgameoverui.size()) SetStatus(pilot(who), vsgameoverui[i]);
+        };
+        card(0, &vsdata::player);
+        card(1, &vsdata::enemyone);
+        if (mode == 2) {
+            card(2, &vsdata::friend_);
+            card(3, &vsdata::enemytwo);
+        } else {
+            for (std::size_t i = 2; i < vsgobadges.size(); ++i) show(vsgobadges[i], false);
+        }
+        emit_results(0);
+    }
+    // A mission shows and sends nothing.
+}
+
+void GAME_MANAGER::show_page() {
+    // The dogfight modes share one page: hide every page, then show the mode's.
+    for (const auto& page : gameoverpages) show(page, false);
+    show_entry(gameoverpages, static_cast<std::size_t>(mode), true);
+}
+
+void GAME_MANAGER::emit_results(int wave) {
+    runtime::event_json fields = {{"mode", mode}, {"result", result ? result->text : ""}};
+    if (mode == 0) fields["wave"] = wave;
+    fields["teamkill"] = teamkill;
+    fields["enemykill"] = enemykill;
+    fields["coins"] = currencyawardtotal;
+    fields["rubies"] = rubyawardtotal;
+    fields["xp"] = xpawardtotal;
+    engine().emit("results", std::move(fields));
+}
+
+void GAME_MANAGER::giveaward() {
+    if (ifrewarded != 0) return;  // one award per battle
+    constexpr int kFactor = 2;
+    if (mode == 0) {
+        const int k = wavemanager ? wavemanager->wavenumbertester : 0;
+        if (k > 1) {
+            currencyawardtotal = award_entry(currencyaward, 0, "currencyaward") * kFactor * k;
+            rubyawardtotal = award_entry(rubyaward, 0, "rubyaward") * kFactor * k;
+            xpawardtotal = award_entry(xpreward, 0, "xpreward") * kFactor * k;
+            Increasexp();
+        }
+    } else if (mode == 1 || mode == 2) {
+        currencyawardtotal = award_entry(currencyaward, mode, "currencyaward") * kFactor;
+        rubyawardtotal = award_entry(rubyaward, mode, "rubyaward") * kFactor;
+        xpawardtotal = award_entry(xpreward, mode, "xpreward") * kFactor;
+        Increasexp();
+    }
+    if (coinsnumber) coinsnumber->set_text(std::to_string(currencyawardtotal));
+    if (rubynumber) rubynumber->set_text(std::to_string(rubyawardtotal));
+    if (xpnumber) xpnumber->set_text(std::to_string(xpawardtotal));
+    ifrewarded = 1;
+}
+
+CloudManager* GAME_MANAGER::results_cloud() {
+    CloudManager* cloud = CloudManager::CM.get();
+    if (cloud && cloud->has_session()) return cloud;
+    if (!results_cloud_checked_) {
+        results_cloud_checked_ = true;
+        runtime::Log::info(cloud ? "Battle results not sent: not signed in (no session)"
+                                 : "Battle results not sent: no cloud manager (no session)");
+    }
+    return nullptr;
+}
+
+void GAME_MANAGER::show_award_status(const std::string& text) {
+    if (awardstatus) awardstatus->set_text(text);
+}
+
+void GAME_MANAGER::award_answered(const runtime::BackendError* error) {
+    if (error) {
+        award_failed_ = true;
+        runtime::Log::error("Battle award not credited: " + error->report());
+        show_award_status("Rewards not confirmed: " + error->code);
+    }
+    if (--awards_in_flight_ == 0 && !award_failed_) show_award_status("Rewards saved");
+}
+
+void GAME_MANAGER::Increasexp() {
+    CloudManager* cloud = results_cloud();
+    if (!cloud) {
+        show_award_status("Not signed in: rewards not saved");
+        return;
+    }
+    show_award_status("Saving rewards...");
+    Ref<GAME_MANAGER> self(this);
+    auto outcome = [self](const runtime::BackendError* error) {
+        if (self) self->award_answered(error);
+    };
+    awards_in_flight_ = 1 + (currencyawardtotal > 0) + (rubyawardtotal > 0);
+    award_failed_ = false;
+    if (currencyawardtotal > 0) cloud->AddInGameCurrency("CO", currencyawardtotal, outcome);
+    if (rubyawardtotal > 0) cloud->AddInGameCurrency("RU", rubyawardtotal, outcome);
+    cloud->AddToStatistic("playerxp", xpawardtotal, outcome);
+    // Reloaded once the awards are answered, so the reload cannot bring back
+    // the values from before them.
+    Ref<CloudManager> cm(cloud);
+    cloud->after_writes([cm] {
+        if (!cm) return;
+        cm->GetStatistics();
+        cm->GetInventory();
+    });
+}
+
+void GAME_MANAGER::SetStatus(const playersdata& data, const stateui& stateUI) {
+    if (stateUI.name) stateUI.name->set_text(data.name);
+    if (stateUI.level) stateUI.level->set_text("Level: " + std::to_string(data.level));
+    // A record without pictures keeps the card's own.
+    if (stateUI.badge && data.badge) stateUI.badge->sprite = data.badge;
+    if (stateUI.picture && data.photo) stateUI.picture->sprite = data.photo;
+}
+
+void GAME_MANAGER::StatusPanel(int state) {
+    if ((mode != 1 && mode != 2) || state != 1) {
+        show(statewindow, false);
+        return;
+    }
+    show(statewindow, true);
+    if (!filledstate) {
+        if (mode == 2) {
+            if (statetitle) statetitle->set_text("2VS2");
+            SetStatus(pilot(&vsdata::player), playerstate);
+            SetStatus(pilot(&vsdata::enemyone), enemyonestate);
+            SetStatus(pilot(&vsdata::enemytwo), enemytwostate);
+            SetStatus(pilot(&vsdata::friend_), friendstate);
+        } else {
+            if (statetitle) statetitle->set_text("1VS1");
+            show(secondenemy, false);
+            show(secondfriend, false);
+            SetStatus(pilot(&vsdata::player), playerstate);
+            SetStatus(pilot(&vsdata::enemyone), enemyonestate);
+        }
+        filledstate = true;
+    }
+    StatusPanelData();
+}
+
+void GAME_MANAGER::StatusPanelData() {
+    const std::string killed = "Killed : " + std::to_string(teamkill);
+    const std::string died = "Died : " + std::to_string(enemykill);
+    if (killsone) killsone->set_text(killed);
+    if (killstwo) killstwo->set_text(killed);
+    if (deathsone) deathsone->set_text(died);
+    if (deathstwo) deathstwo->set_text(died);
 }
 
 }  // namespace MAINCONTROLLER

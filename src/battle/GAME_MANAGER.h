@@ -6,6 +6,7 @@
 #include "battle/Rotateneg.h"
 #include "battle/stateui.h"
 #include "flight/AeroplaneController.h"
+#include "profile/playersdata.h"
 #include "runtime/Component.h"
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
@@ -25,10 +26,12 @@
 
 namespace runtime {
 class ConnectivityChecker;
-}
+struct BackendError;
+}  // namespace runtime
 
 namespace MAINCONTROLLER {
 
+class CloudManager;
 class onevsone_manager;
 class twovstwo_manager;
 class wave_manager;
@@ -119,6 +122,11 @@ class GAME_MANAGER : public runtime::Component {
     std::vector<int> currencyaward, rubyaward, xpreward;
     int rubyawardtotal = 0, currencyawardtotal = 0, xpawardtotal = 0;
     int ifrewarded = 0;
+    // The results window's pages by mode (0 waves, 1 and 2 dogfights): the
+    // one of the battle's mode is shown with the window, the others hidden.
+    std::vector<runtime::Ref<runtime::GameObject>> gameoverpages;
+    // What became of the awards on the account: saving, saved, not saved and why.
+    runtime::Ref<runtime::Text> awardstatus;
     runtime::Ref<runtime::GameObject> damage;
     std::vector<runtime::Ref<runtime::GameObject>> damagechilds;
     runtime::Ref<runtime::AudioSource> source;
@@ -195,9 +203,23 @@ class GAME_MANAGER : public runtime::Component {
     runtime::Routine killeffectcoro();
     void playaudio(int audiochoice);
 
-    /* SCORE */
+    /* SCORE AND RESULTS */
     void Addkilled();
     void Adddead();
+    // The results routine, started once by gameover(): the results window of
+    // the mode, the best wave, the cards, the awards and the statistics sent.
+    runtime::Routine gameovercuroun();
+    // The battle's awards, once: twice the mode's table entries (per wave
+    // reached in the waves), shown on the results window and sent.
+    void giveaward();
+    // Sends the awards to the account and reloads the statistics and inventory.
+    void Increasexp();
+    // Fills one card from a pilot record.
+    void SetStatus(const playersdata& data, const stateui& stateUI);
+    // 1 shows the dogfight status panel (cards filled once), anything else hides
+    // it.
+    void StatusPanel(int state);
+    void StatusPanelData();
 
     // True once gameover() has started the results; later requests only
     // repeat the camera, HUD and jet steps.
@@ -215,8 +237,19 @@ class GAME_MANAGER : public runtime::Component {
     // The jet's references that a respawn replaces.
     void fetch_player_parts();
     void refresh_weaponsmasks();
-    // 100 plus 10 per step of the reactor fitted to the player's aircraft.
+    // 100 plus 10 per step of the reactor fitted to the player's aircraft,
+    // when the cloud profile says the player owns it.
     static float reactor_power();
+    // The cloud manager that takes this battle's results, or null (logged
+    // once per battle) when none is signed in.
+    CloudManager* results_cloud();
+    void show_award_status(const std::string& text);
+    void award_answered(const runtime::BackendError* error);
+    void show_page();
+    void emit_results(int wave);
+    bool results_cloud_checked_ = false;
+    int awards_in_flight_ = 0;
+    bool award_failed_ = false;
     bool gameoverstarted_ = false;
     bool outofrange_running_ = false;
     bool internetfailure_running_ = false;

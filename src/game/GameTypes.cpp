@@ -3,6 +3,10 @@
 #include "battle/CockpitTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "battle/stateui.h"
+#include "demo/DemoBeacon.h"
+#include "demo/DemoReceiver.h"
+#include "demo/DemoScript.h"
+#include "demo/DemoSpinner.h"
 #include "flight/AeroplaneController.h"
 #include "flight/AeroplaneUserControl2Axis.h"
 #include "flight/AeroplaneUserControl4Axis.h"
@@ -16,14 +20,11 @@
 #include "flight/RadarTypes.h"
 #include "flight/SHOOT.h"
 #include "flight/SpawnerTypes.h"
-#include "demo/DemoBeacon.h"
-#include "demo/DemoReceiver.h"
-#include "demo/DemoScript.h"
-#include "demo/DemoSpinner.h"
 #include "menus/BattleLauncher.h"
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
 #include "modes/wave_manager.h"
+#include "profile/CloudTypes.h"
 #include "profile/DataObject.h"
 #include "profile/PlayerData.h"
 #include "profile/PlayerStatistics.h"
@@ -62,6 +63,7 @@ void register_game_types() {
     r.add_value<MAINCONTROLLER::PlayerData>("MAINCONTROLLER::PlayerData");
     r.add_value<MAINCONTROLLER::ServerLoadedData>("MAINCONTROLLER::ServerLoadedData");
     r.add<MAINCONTROLLER::DataObject>("MAINCONTROLLER::DataObject");
+    MAINCONTROLLER::register_cloud_types();
 
     /* WEAPONS AND DAMAGE (before the flight model, which builds on the damage holder) */
     Armament::register_weapons_types();

@@ -18,6 +18,8 @@ void DataObject::onStart() {
     if (!DO) {
         engine().keep_across_scene_loads(game_object());
         DO = this;
+        // A menu that has not named the player yet: the stored choices stand in.
+        if (dataobject.player.name.empty() && engine().store()) fill_player_from_store();
     } else if (DO.get() != this) {
         // The menu scene was loaded again: the first holder stays.
         engine().destroy(&game_object());
@@ -28,13 +30,17 @@ void DataObject::onStart() {
 
 namespace MAINCONTROLLER {
 
+void DataObject::fill_player_from_store() {
+    playersdata& player = dataobject.player;
+    player.name = Stored::get(keys::playername, "Username");
+    player.aircraft = Stored::get(keys::Selectedaircraft);
+    if (player.level < 1) player.level = 1;  // the cloud profile's level comes with the hangar
+}
+
 DataObject& DataObject::CreateFromStore(runtime::Engine& engine) {
     runtime::GameObject& holder = engine.create_object("DataObject");
     auto* data = holder.add_component<DataObject>();
-    playersdata& player = data->dataobject.player;
-    player.name = Stored::get(keys::playername, "Username");
-    player.aircraft = Stored::get(keys::Selectedaircraft);
-    player.level = 1;  // the cloud profile's level arrives with the hangar's login
+    data->fill_player_from_store();
     engine.keep_across_scene_loads(holder);
     DO = data;
     runtime::Log::info("Profile holder made from the stored choices");

@@ -22,6 +22,10 @@ class DataObject : public runtime::Component {
     // the holder the hangar would have left: the player's record from the
     // stored name and aircraft choice. It is claimed at once.
     static DataObject& CreateFromStore(runtime::Engine& engine);
+
+  private:
+    // The player's record from the stored name and aircraft choice.
+    void fill_player_from_store();
 };
 
 }  // namespace MAINCONTROLLER

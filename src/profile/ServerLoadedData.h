@@ -22,6 +22,12 @@ struct ServerLoadedData {
     std::vector<PlayerData> wingdata;      // "wing"
     std::vector<PlayerData> armordata;     // "armor"
 
+    // Entry `index` of a catalog list exists and the player owns it.
+    static bool owns(const std::vector<PlayerData>& list, int index) {
+        return index >= 0 && index < static_cast<int>(list.size()) &&
+               list[static_cast<std::size_t>(index)].unlocked;
+    }
+
     static void describe(runtime::ValueTypeBuilder<ServerLoadedData>& t) {
         t.field("playerstatistics", &ServerLoadedData::playerstatistics);
         t.field("aircraftdata", &ServerLoadedData::aircraftdata);

@@ -7,8 +7,10 @@
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
+#include "runtime/ObjectInspector.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
+#include "runtime/services/BackendWait.h"
 #include "runtime/services/KeyValueStore.h"
 
 namespace runtime {
@@ -71,6 +73,8 @@ ScriptPlayer::ScriptPlayer() {
     add_action("set", set_key);
     add_action("load_scene", [](Engine& e, const json& s) { e.load_scene(text_of(s, "scene")); });
     add_action("quit", [](Engine& e, const json&) { e.request_quit(); });
+    add_action("inspect", ObjectInspector::inspect);
+    add_action("wait_backend", wait_for_backend);
 }
 
 void ScriptPlayer::add_action(std::string name, Action action) {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "profile/CloudManager.h"
 #include "profile/DataObject.h"
 #include "profile/ServerLoadedData.h"
 #include "profile/StoredKeys.h"
@@ -18,16 +19,6 @@
 #include "weapons/WeaponSystem.h"
 
 namespace Armament {
-
-namespace {
-
-// Entry `index` of a cloud catalog is owned by the player.
-bool unlocked(const std::vector<MAINCONTROLLER::PlayerData>& catalog, int index) {
-    return index >= 0 && index < static_cast<int>(catalog.size()) &&
-           catalog[static_cast<std::size_t>(index)].unlocked;
-}
-
-}  // namespace
 
 void Damage::describe(runtime::TypeBuilder<Damage>& t) {
     t.base<DamageBase>(runtime::Registry::global());
@@ -47,7 +38,8 @@ void Damage::describe(runtime::TypeBuilder<Damage>& t) {
 }
 
 const MAINCONTROLLER::ServerLoadedData* Damage::CloudProfile() {
-    return nullptr;
+    const auto& cloud = MAINCONTROLLER::CloudManager::CM;
+    return cloud ? &cloud->serverLoadedData : nullptr;
 }
 
 void Damage::onCreate() {
@@ -79,11 +71,13 @@ void Damage::AddFittedItemBonus() {
     int aircraft = MAINCONTROLLER::DataObject::DO->dataobject.player.aircraft;
     if (playermissile) {
         int i = MAINCONTROLLER::Stored::get_int(MAINCONTROLLER::keys::MissileID(aircraft), 0);
-        if (unlocked(cloud->missiledata, i)) DamageBase::Damage += 6 * i + 6;
+        if (MAINCONTROLLER::ServerLoadedData::owns(cloud->missiledata, i))
+            DamageBase::Damage += 6 * i + 6;
     }
     if (playerbomb) {
         int i = MAINCONTROLLER::Stored::get_int(MAINCONTROLLER::keys::AgmID(aircraft), 0);
-        if (unlocked(cloud->agmdata, i)) DamageBase::Damage += 6 * i + 6;
+        if (MAINCONTROLLER::ServerLoadedData::owns(cloud->agmdata, i))
+            DamageBase::Damage += 6 * i + 6;
     }
 }
 

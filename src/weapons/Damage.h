@@ -41,8 +41,8 @@ class Damage : public DamageBase {
     // Detonate now.
     void Active();
 
-    // The cloud profile of the signed-in player, or none. No cloud manager
-    // exists in this build yet, so fitted items never count as unlocked.
+    // The cloud manager's profile, or none (a battle started on its own):
+    // then fitted items never count as owned.
     static const MAINCONTROLLER::ServerLoadedData* CloudProfile();
 
   private:

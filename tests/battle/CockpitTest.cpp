@@ -4,6 +4,7 @@
 #include "battle/Rotateneg.h"
 #include "game/GameTypes.h"
 #include "modes/wave_manager.h"
+#include "profile/CloudManager.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/camera/FollowCamera.h"
 #include "runtime/input/InputState.h"
@@ -99,14 +100,20 @@ class CockpitTest : public rt_test::RuntimeTest {
         assets.write("resources/PlayerVehicles/AircraftJet_0.json", kJet);
         assets.write("scenes/1MODES_SCENE.json", kBattle);
     }
-    // Starts the battle and runs past the start-up baselines (0.5 s).
-    GAME_MANAGER& battle(int mode, int reactor = 0) {
+    // Starts the battle and runs past the start-up baselines (0.5 s); the
+    // stored reactor is owned unless `owned` is false.
+    GAME_MANAGER& battle(int mode, int reactor = 0, bool owned = true) {
         assets.scenes({"1MODES_SCENE"});
         start_game([&](runtime::KeyValueStore& s) {
             s.set_int("mode", mode);
             s.set_int("0ReactorID", reactor);
         });
         engine->load_scene_now("1MODES_SCENE");
+        // The cloud profile the hangar loaded: five reactors.
+        auto* cloud =
+            engine->create_object("CloudManager").add_component<MAINCONTROLLER::CloudManager>();
+        cloud->serverLoadedData.reactordata.resize(5);
+        cloud->serverLoadedData.reactordata[static_cast<std::size_t>(reactor)].unlocked = owned;
         engine->run_frames(30, kStep);
         gm = engine->find("GameManager")->get_component<GAME_MANAGER>();
         return *gm;
@@ -136,9 +143,10 @@ TEST_F(CockpitTest, FullPowerComesFromTheFittedReactor) {
     struct Case {
         int reactor;
         float power;
+        bool owned = true;
     };
-    for (Case c : {Case{0, 100.0f}, Case{3, 130.0f}}) {
-        GAME_MANAGER& m = battle(0, c.reactor);
+    for (Case c : {Case{0, 100.0f}, Case{3, 130.0f}, Case{3, 100.0f, false}}) {
+        GAME_MANAGER& m = battle(0, c.reactor, c.owned);
         EXPECT_EQ(m.startpower, c.power) << "reactor " << c.reactor;
         EXPECT_EQ(m.actualpower, c.power);
         EXPECT_EQ(m.starthealth, 80.0f);

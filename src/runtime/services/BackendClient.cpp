@@ -97,6 +97,16 @@ bool BackendClient::has_session() const {
     return !ticket_.empty();
 }
 
+std::size_t BackendClient::requests_in_flight() const {
+    std::lock_guard lock(mutex_);
+    return jobs_.size() + busy_;
+}
+
+void BackendClient::set_answer_listener(AnswerListener listener) {
+    std::lock_guard lock(mutex_);
+    answer_listener_ = std::move(listener);
+}
+
 void BackendClient::worker_loop(std::size_t index) {
     httplib::Client client(settings_.base_url);
     auto ms = [](std::chrono::milliseconds d) {
@@ -122,19 +132,19 @@ void BackendClient::worker_loop(std::size_t index) {
     }
     for (;;) {
         Job job;
-        std::string ticket, title;
+        std::string title;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
             if (stopping_) break;
             job = std::move(jobs_.front());
             jobs_.pop_front();
-            ticket = ticket_;
+            ++busy_;
             title = settings_.title_id;
         }
         httplib::Headers headers = {{"X-Title-Id", title}, {"Accept", "application/json"}};
-        if (job.needs_session && !ticket.empty())
-            headers.emplace("Authorization", "Bearer " + ticket);
+        if (job.needs_session && !job.ticket.empty())
+            headers.emplace("Authorization", "Bearer " + job.ticket);
         httplib::Result result = job.method == "GET"
                                      ? client.Get(job.path, headers)
                                      : client.Post(job.path, headers, job.body, "application/json");
@@ -151,6 +161,8 @@ void BackendClient::worker_loop(std::size_t index) {
             if (stopping_) break;
         }
         job.finish(answer);
+        std::lock_guard lock(mutex_);
+        --busy_;
     }
     std::lock_guard lock(mutex_);
     active_clients_[index] = nullptr;
@@ -161,9 +173,22 @@ void BackendClient::submit(std::string method, std::string path, std::string bod
                            bool needs_session, Parse parse, Success<T> ok, Failure fail,
                            bool opens_session) {
     std::string request = method + " " + path;
-    auto post_error = [this, fail, request](int status, std::string code, std::string message) {
+    const auto sent = std::chrono::steady_clock::now();
+    // The listener hears of the answer first, on the main loop, with how long it took.
+    auto answered = [this, request, sent](int status, std::string code) {
+        BackendAnswer a{
+            request, status, std::move(code),
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent)
+                .count()};
+        std::lock_guard lock(mutex_);
+        return std::make_pair(answer_listener_, std::move(a));
+    };
+    auto post_error = [this, fail, request, answered](int status, std::string code,
+                                                      std::string message) {
+        auto [listener, a] = answered(status, code);
         BackendError e{request, status, std::move(code), std::move(message)};
-        queue_.post([fail, e] {
+        queue_.post([fail, e, listener = std::move(listener), a = std::move(a)] {
+            if (listener) listener(a);
             if (fail) fail(e);
         });
     };
@@ -176,7 +201,7 @@ void BackendClient::submit(std::string method, std::string path, std::string bod
     job.path = std::move(path);
     job.body = std::move(body);
     job.needs_session = needs_session;
-    job.finish = [this, parse, ok, post_error, opens_session](const Answer& a) {
+    job.finish = [this, parse, ok, post_error, answered, opens_session](const Answer& a) {
         if (!a.transport_ok) {
             switch (a.error) {
                 case httplib::Error::Connection:
@@ -215,7 +240,10 @@ void BackendClient::submit(std::string method, std::string path, std::string bod
                 std::lock_guard lock(mutex_);
                 ticket_ = ticket;  // before the callback runs, so it can send at once
             }
-            queue_.post([ok, value = std::move(value)] {
+            auto [listener, report] = answered(a.status, "");
+            queue_.post([ok, value = std::move(value), listener = std::move(listener),
+                         report = std::move(report)] {
+                if (listener) listener(report);
                 if (ok) ok(value);
             });
         } catch (const std::exception& e) {
@@ -226,6 +254,7 @@ void BackendClient::submit(std::string method, std::string path, std::string bod
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
+        job.ticket = ticket_;
         jobs_.push_back(std::move(job));
     }
     wake_.notify_one();

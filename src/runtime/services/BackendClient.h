@@ -82,6 +82,15 @@ struct PurchaseResult {
     std::int32_t balance = 0;  // the currency's balance afterwards
 };
 
+// One answered request, for the event log and metrics: what was asked and how
+// it ended. Holds no body, ticket, token or e-mail.
+struct BackendAnswer {
+    std::string route;    // "POST /v1/purchase", "GET /v1/catalogs/canon"
+    int http_status = 0;  // 0 when no HTTP answer arrived
+    std::string code;     // the error code of a failed request, empty on success
+    double ms = 0.0;      // from sending to the answer, wall-clock
+};
+
 struct ModifyCurrencyResult {
     std::string currency;
     std::int32_t balance_change = 0;  // negative for a subtraction
@@ -94,8 +103,9 @@ struct ModifyCurrencyResult {
 // arrive. Every request has connection and read time-outs and then reports
 // "Timeout"; nothing waits forever.
 //
-// A successful login (any of the four) makes every later request act on that
-// account. Requests need a title identifier (set_title_id) first.
+// A successful login (any of the four) makes every request sent after its
+// answer act on that account; a request keeps the session it was sent with.
+// Requests need a title identifier (set_title_id) first.
 //
 // The queue must outlive the client. Destroying the client abandons requests
 // still in flight without calling their callbacks.
@@ -124,6 +134,15 @@ class BackendClient {
     std::string title_id() const;
     const std::string& base_url() const { return settings_.base_url; }
     bool has_session() const;
+
+    // Called on the main loop for every answered request, just before its
+    // own callback (none for requests abandoned by the destructor).
+    using AnswerListener = std::function<void(const BackendAnswer&)>;
+    void set_answer_listener(AnswerListener listener);
+
+    // Requests sent and not yet answered (their callbacks may still wait in
+    // the main-loop queue after this turns 0).
+    std::size_t requests_in_flight() const;
 
     /* ACCOUNTS */
     void login_with_email(const std::string& email, const std::string& password,
@@ -178,6 +197,7 @@ class BackendClient {
         std::string path;
         std::string body;
         bool needs_session = true;
+        std::string ticket;                         // the session at sending time
         std::function<void(const Answer&)> finish;  // runs on the worker
     };
 
@@ -192,8 +212,10 @@ class BackendClient {
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> jobs_;
+    std::size_t busy_ = 0;  // jobs taken by a worker and not yet answered
     bool stopping_ = false;
     std::string ticket_;
+    AnswerListener answer_listener_;
     std::vector<void*> active_clients_;  // httplib clients, stopped on destruction
     std::vector<std::thread> workers_;
 };

@@ -1,5 +1,6 @@
 #include "runtime/services/OnlineServices.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -45,6 +46,18 @@ void OnlineServices::connect() {
     backend_ = std::make_unique<BackendClient>(
         engine_.main_queue(),
         BackendClient::Settings{url, BackendClient::resolve_title_id("", env)});
+    // Every answer joins the event log: the route, how it ended and how long it took.
+    backend_->set_answer_listener([this](const BackendAnswer& a) {
+        event_json fields = {{"route", a.route}};
+        if (a.code.empty()) {
+            fields["status"] = a.http_status;
+        } else {
+            fields["status"] = a.http_status > 0 ? event_json(a.http_status) : event_json("error");
+            fields["code"] = a.code;
+        }
+        fields["ms"] = std::round(a.ms * 10.0) / 10.0;
+        engine_.emit("backend", std::move(fields));
+    });
     connectivity_ = std::make_unique<ConnectivityChecker>(engine_.main_queue(),
                                                           ConnectivityChecker::for_backend(url));
     social_ = std::make_unique<SocialClient>(

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+namespace runtime {
+
+class Engine;
+
+// The script action {"do": "wait_backend", "seconds": N}: holds the run, not
+// the game clock, until every backend request has been answered and applied,
+// including the requests those answers sent (at most N seconds of wall time,
+// default 30). Headless runs step far faster than a network answers; this
+// lets a script meet the game where a player would have waited. Throws
+// std::runtime_error when the requests are still in flight at the limit.
+void wait_for_backend(Engine& engine, const nlohmann::json& step);
+
+}  // namespace runtime
