@@ -35,6 +35,7 @@
 #include "runtime/graphics/GraphicsTypes.h"
 #include "runtime/physics/PhysicsTypes.h"
 #include "runtime/ui/InterfaceTypes.h"
+#include "scenery/SceneryTypes.h"
 #include "weapons/WeaponsTypes.h"
 
 namespace game {
@@ -91,6 +92,9 @@ void register_game_types() {
 
     /* MENUS */
     r.add<MAINCONTROLLER::BattleLauncher>("MAINCONTROLLER::BattleLauncher");
+
+    /* SCENERY */
+    MAINCONTROLLER::register_scenery_types();
 }
 
 }  // namespace game
