@@ -16,6 +16,7 @@
 #include "flight/RadarTypes.h"
 #include "flight/SHOOT.h"
 #include "flight/SpawnerTypes.h"
+#include "input/TouchInputTypes.h"
 #include "demo/DemoBeacon.h"
 #include "demo/DemoReceiver.h"
 #include "demo/DemoScript.h"
@@ -92,6 +93,9 @@ void register_game_types() {
 
     /* MENUS */
     r.add<MAINCONTROLLER::BattleLauncher>("MAINCONTROLLER::BattleLauncher");
+
+    /* TOUCH AND CAMERA INPUT */
+    MAINCONTROLLER::register_touch_input_types();
 
     /* SCENERY */
     MAINCONTROLLER::register_scenery_types();
