@@ -7,7 +7,7 @@
 #include "flight/AeroplaneUserControl2Axis.h"
 #include "flight/AeroplaneUserControl4Axis.h"
 #include "flight/FlightModelTypes.h"
-#include "flight/FlightView.h"
+#include "flight/FlightCameraTypes.h"
 #include "flight/LandingGear.h"
 #include "flight/Plane_AI.h"
 #include "flight/Plane_Player.h"
@@ -78,7 +78,7 @@ void register_game_types() {
     r.add<Stratoform::Plane_AI>("Stratoform::Plane_AI");
     Stratoform::register_flight_model_types();
     r.add<Stratoform::PlayerController>("Stratoform::PlayerController");
-    r.add<Stratoform::FlightView>("Stratoform::FlightView");
+    Stratoform::register_flight_camera_types();
     r.add<Stratoform::SHOOT>("Stratoform::SHOOT");
     Stratoform::register_radar_types();
 
