@@ -460,43 +460,35 @@ int TerrainRenderer::select_lod(int cx, int cz, const Vector3& camera,
     const int nx = chunks_x(), nz = chunks_z();
     // The neighbour across a border this chunk lies on, when its chunks line
     // up with ours along that border.
-    auto across = [&](const Ref<TerrainRenderer>& side, bool on_border,
-                      bool along_x) -> const TerrainRenderer* {
+    auto across = [&](const Ref<TerrainRenderer>& side, bool along_x) -> const TerrainRenderer* {
         const TerrainRenderer* n = side.get();
-        if (!on_border || !n || n == this) return nullptr;
+        if (!n || n == this) return nullptr;
         if (along_x ? n->chunks_x() != nx : n->chunks_z() != nz) return nullptr;
         return n;
     };
-    const int far_x = nx - 1, far_z = nz - 1;
-    const TerrainRenderer* h = cx == 0 ? across(left, true, false) : nullptr;
-    const int hx = h ? h->chunks_x() - 1 : 0;
-    if (!h && cx == far_x) h = across(right, true, false);
-    const TerrainRenderer* v = cz == 0 ? across(bottom, true, true) : nullptr;
-    const int vz = v ? v->chunks_z() - 1 : 0;
-    if (!v && cz == far_z) v = across(top, true, true);
+    const TerrainRenderer* l = cx == 0 ? across(left, false) : nullptr;
+    const TerrainRenderer* r = !l && cx == nx - 1 ? across(right, false) : nullptr;
+    const TerrainRenderer* d = cz == 0 ? across(bottom, true) : nullptr;
+    const TerrainRenderer* u = !d && cz == nz - 1 ? across(top, true) : nullptr;
+    const TerrainRenderer* h = l ? l : r;
+    const TerrainRenderer* v = d ? d : u;
     // Neither side goes finer than the coarsest of their skipped levels.
     auto skipped = [](const TerrainRenderer* t) {
         return std::clamp(t->heightmapMaximumLOD, 0, max_lod());
     };
     int floor = skipped(this);
-    if (h) {
-        lod = std::min(lod, h->own_lod(cx == 0 ? hx : 0, cz, camera, pixels_per_radian));
-        floor = std::max(floor, skipped(h));
-    }
-    if (v) {
-        lod = std::min(lod, v->own_lod(cx, cz == 0 ? vz : 0, camera, pixels_per_radian));
-        floor = std::max(floor, skipped(v));
-    }
+    auto join = [&](const TerrainRenderer* t, int tx, int tz) {
+        lod = std::min(lod, t->own_lod(tx, tz, camera, pixels_per_radian));
+        floor = std::max(floor, skipped(t));
+    };
+    if (h) join(h, l ? h->chunks_x() - 1 : 0, cz);
+    if (v) join(v, cx, d ? v->chunks_z() - 1 : 0);
     if (h && v) {
         // A corner where four tiles meet: the diagonal tile's corner chunk too.
-        const Ref<TerrainRenderer>& hv = cz == 0 ? h->bottom : h->top;
-        const TerrainRenderer* d = hv.get();
-        if (!d) d = (cx == 0 ? v->left : v->right).get();
-        if (d && d != this && d->chunks_x() == nx && d->chunks_z() == nz) {
-            lod = std::min(lod, d->own_lod(cx == 0 ? nx - 1 : 0, cz == 0 ? nz - 1 : 0, camera,
-                                           pixels_per_radian));
-            floor = std::max(floor, skipped(d));
-        }
+        const TerrainRenderer* g = (d ? h->bottom : h->top).get();
+        if (!g) g = (l ? v->left : v->right).get();
+        if (g && g != this && g->chunks_x() == nx && g->chunks_z() == nz)
+            join(g, l ? nx - 1 : 0, d ? nz - 1 : 0);
     }
     return std::max(lod, floor);
 }
