@@ -11,7 +11,7 @@
 #include "flight/AeroplaneUserControl2Axis.h"
 #include "flight/AeroplaneUserControl4Axis.h"
 #include "flight/FlightModelTypes.h"
-#include "flight/FlightView.h"
+#include "flight/FlightCameraTypes.h"
 #include "flight/LandingGear.h"
 #include "flight/Plane_AI.h"
 #include "flight/Plane_Player.h"
@@ -20,6 +20,7 @@
 #include "flight/RadarTypes.h"
 #include "flight/SHOOT.h"
 #include "flight/SpawnerTypes.h"
+#include "input/TouchInputTypes.h"
 #include "menus/BattleLauncher.h"
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
@@ -36,6 +37,7 @@
 #include "runtime/graphics/GraphicsTypes.h"
 #include "runtime/physics/PhysicsTypes.h"
 #include "runtime/ui/InterfaceTypes.h"
+#include "scenery/SceneryTypes.h"
 #include "weapons/WeaponsTypes.h"
 
 namespace game {
@@ -78,7 +80,7 @@ void register_game_types() {
     r.add<Stratoform::Plane_AI>("Stratoform::Plane_AI");
     Stratoform::register_flight_model_types();
     r.add<Stratoform::PlayerController>("Stratoform::PlayerController");
-    r.add<Stratoform::FlightView>("Stratoform::FlightView");
+    Stratoform::register_flight_camera_types();
     r.add<Stratoform::SHOOT>("Stratoform::SHOOT");
     Stratoform::register_radar_types();
 
@@ -93,6 +95,12 @@ void register_game_types() {
 
     /* MENUS */
     r.add<MAINCONTROLLER::BattleLauncher>("MAINCONTROLLER::BattleLauncher");
+
+    /* TOUCH AND CAMERA INPUT */
+    MAINCONTROLLER::register_touch_input_types();
+
+    /* SCENERY */
+    MAINCONTROLLER::register_scenery_types();
 }
 
 }  // namespace game

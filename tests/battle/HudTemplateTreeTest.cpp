@@ -19,9 +19,12 @@ TEST(HudTemplateTreeTest, CompactHudLoadsTheSameObjectsAsTheFormerFile) {
     const fs::path resources = fs::path(SKYDUEL_ASSET_DIR) / "resources";
     const fs::path before = fs::path(SKYDUEL_TEST_SOURCE_DIR) / "battle/fixtures/hud_before";
     ASSERT_TRUE(fs::exists(resources / "Battle/HudButton.json"));
-    // Every control calls the battle manager of the scene.
-    const runtime::json scene = runtime::json::parse(
-        R"([{"name": "GameManager", "components": [{"type": "MAINCONTROLLER::GAME_MANAGER"}]}])");
+    // Every control calls the battle manager of the scene; the camera knob
+    // drives the overview rig.
+    const runtime::json scene = runtime::json::parse(R"([
+        {"name": "GameManager", "components": [{"type": "MAINCONTROLLER::GAME_MANAGER"}]},
+        {"name": "JetCameraRig", "components": [{"type": "Camera::FollowCamera"},
+                                                {"type": "MAINCONTROLLER::CameraOrbit"}]}])");
     const auto old_tree =
         template_trees::AssetsWith(resources, before).trees({"Battle/HUD"}, scene);
     const auto new_tree = template_trees::AssetsWith(resources, {}).trees({"Battle/HUD"}, scene);

@@ -78,36 +78,72 @@ Heightfield Heightfield::generate(int resolution, const Vector3& size, const Noi
     GradientNoise noise(n.seed);
     const float feature = std::max(n.featureSize, 1.0f);
     const int octaves = std::clamp(n.octaves, 1, 10);
-    for (int z = 0; z < resolution; ++z) {
-        for (int x = 0; x < resolution; ++x) {
-            float wx = size.x * static_cast<float>(x) / static_cast<float>(resolution - 1);
-            float wz = size.z * static_cast<float>(z) / static_cast<float>(resolution - 1);
-            float amplitude = 1.0f, frequency = 1.0f / feature, total = 0.0f, norm = 0.0f;
-            for (int o = 0; o < octaves; ++o) {
-                float v = noise.at(wx * frequency + 17.3f * o, wz * frequency - 9.1f * o);
-                float ridge = 1.0f - std::fabs(v);
-                float blended = (1.0f - n.ridges) * (v * 0.5f + 0.5f) + n.ridges * ridge * ridge;
-                total += blended * amplitude;
-                norm += amplitude;
-                amplitude *= n.roughness;
-                frequency *= 2.0f;
-            }
-            samples[static_cast<std::size_t>(z) * resolution + x] = total / norm;
+    // Summed octaves at a point of the map, in metres from the map's corner.
+    auto fbm = [&](float wx, float wz) {
+        float amplitude = 1.0f, frequency = 1.0f / feature, total = 0.0f, norm = 0.0f;
+        for (int o = 0; o < octaves; ++o) {
+            float v = noise.at(wx * frequency + 17.3f * o, wz * frequency - 9.1f * o);
+            float ridge = 1.0f - std::fabs(v);
+            float blended = (1.0f - n.ridges) * (v * 0.5f + 0.5f) + n.ridges * ridge * ridge;
+            total += blended * amplitude;
+            norm += amplitude;
+            amplitude *= n.roughness;
+            frequency *= 2.0f;
         }
-    }
+        return total / norm;
+    };
+    const bool in_map = n.mapSize.x > 0.0f && n.mapSize.y > 0.0f;
+    const Vector2 offset = in_map ? n.mapOffset : Vector2::zero();
+    auto map_x = [&](int x) {
+        return offset.x + size.x * static_cast<float>(x) / static_cast<float>(resolution - 1);
+    };
+    auto map_z = [&](int z) {
+        return offset.y + size.z * static_cast<float>(z) / static_cast<float>(resolution - 1);
+    };
+    for (int z = 0; z < resolution; ++z)
+        for (int x = 0; x < resolution; ++x)
+            samples[static_cast<std::size_t>(z) * resolution + x] = fbm(map_x(x), map_z(z));
+
     // Summed octaves crowd around the middle; stretch them over the whole
-    // height and let valleys widen and peaks sharpen.
-    auto [lo, hi] = std::minmax_element(samples.begin(), samples.end());
-    const float low = *lo, span = std::max(*hi - *lo, 1e-6f);
+    // height and let valleys widen and peaks sharpen. A tile of a map
+    // stretches by the range of the whole map, sampled at the tile's own
+    // spacing (every tile of an evenly cut map then sees the same range).
+    float low = 0.0f, high = 0.0f;
+    if (in_map) {
+        auto count = [&](float extent, float tile, int cells) {
+            float step = tile / static_cast<float>(cells);
+            int c = step > 0.0f ? static_cast<int>(std::lround(extent / step)) + 1 : 2;
+            return std::clamp(c, 2, 1025);
+        };
+        const int cx = count(n.mapSize.x, size.x, resolution - 1);
+        const int cz = count(n.mapSize.y, size.z, resolution - 1);
+        low = high = fbm(0.0f, 0.0f);
+        for (int z = 0; z < cz; ++z) {
+            for (int x = 0; x < cx; ++x) {
+                float v = fbm(n.mapSize.x * static_cast<float>(x) / static_cast<float>(cx - 1),
+                              n.mapSize.y * static_cast<float>(z) / static_cast<float>(cz - 1));
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+        }
+    } else {
+        auto [lo, hi] = std::minmax_element(samples.begin(), samples.end());
+        low = *lo;
+        high = *hi;
+    }
+    const float span = std::max(high - low, 1e-6f);
     for (int z = 0; z < resolution; ++z) {
         for (int x = 0; x < resolution; ++x) {
             float& s = samples[static_cast<std::size_t>(z) * resolution + x];
-            float h = std::pow((s - low) / span, 1.35f);
+            float h = std::pow(std::clamp((s - low) / span, 0.0f, 1.0f), 1.35f);
             if (n.edgeFalloff > 0.0f) {
-                float ex = 2.0f * static_cast<float>(x) / static_cast<float>(resolution - 1) - 1.0f;
-                float ez = 2.0f * static_cast<float>(z) / static_cast<float>(resolution - 1) - 1.0f;
+                const float last = static_cast<float>(resolution - 1);
+                float ex = in_map ? 2.0f * map_x(x) / n.mapSize.x - 1.0f
+                                  : 2.0f * static_cast<float>(x) / last - 1.0f;
+                float ez = in_map ? 2.0f * map_z(z) / n.mapSize.y - 1.0f
+                                  : 2.0f * static_cast<float>(z) / last - 1.0f;
                 // Sinks a ring from half way out to just inside the edge, so
-                // with a full falloff the tile's border lies at the floor.
+                // with a full falloff the map's border lies at the floor.
                 float r = std::sqrt(ex * ex + ez * ez);
                 float t = std::clamp((r - 0.45f) / 0.5f, 0.0f, 1.0f);
                 h *= 1.0f - n.edgeFalloff * t * t * (3.0f - 2.0f * t);

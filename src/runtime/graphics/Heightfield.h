@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runtime/math/Vector2.h"
 #include "runtime/math/Vector3.h"
 
 namespace runtime {
@@ -21,6 +22,13 @@ class Heightfield {
         float ridges = 0.3f;       // 0 rolling hills .. 1 sharp crests
         float edgeFalloff = 0.0f;  // 0 none .. 1 the border sinks to the floor (islands)
         float baseHeight = 0.0f;   // added before clamping to 0..1
+        // A tile of a larger map: the map's extent along x and z (zero: the
+        // tile is a map of its own) and where the tile's corner lies in it.
+        // The noise, its stretch over the height and the edge falloff are
+        // then those of the whole map, so tiles cut from one map meet
+        // without a step.
+        Vector2 mapSize;
+        Vector2 mapOffset;
     };
 
     Heightfield() = default;

@@ -82,6 +82,8 @@ void TerrainRenderer::describe(TypeBuilder<TerrainRenderer>& t) {
     t.field("ridges", &TerrainRenderer::ridges);
     t.field("edgeFalloff", &TerrainRenderer::edgeFalloff);
     t.field("baseHeight", &TerrainRenderer::baseHeight);
+    t.field("mapSize", &TerrainRenderer::mapSize);
+    t.field("mapOffset", &TerrainRenderer::mapOffset);
     t.field("heights", &TerrainRenderer::heights);
     t.field("columns", &TerrainRenderer::columns);
     t.field("waterLevel", &TerrainRenderer::waterLevel);
@@ -128,7 +130,14 @@ void TerrainRenderer::set_neighbors(TerrainRenderer* l, TerrainRenderer* t, Terr
     top.reset(t);
     right.reset(r);
     bottom.reset(b);
-    built_.reset();
+    build();
+    auto* collider = get_component<TerrainCollider>();
+    const Heightfield& f = built_->field;
+    if (collider && collider->columns == f.columns() &&
+        collider->heights.size() == f.samples().size() && collider->heights != f.samples()) {
+        collider->heights = f.samples();
+        collider->rebuild();
+    }
 }
 
 void TerrainRenderer::rebuild() {
@@ -169,6 +178,8 @@ const Heightfield& TerrainRenderer::raw() const {
         n.ridges = ridges;
         n.edgeFalloff = edgeFalloff;
         n.baseHeight = baseHeight;
+        n.mapSize = mapSize;
+        n.mapOffset = mapOffset;
         field = std::make_shared<Heightfield>(Heightfield::generate(resolution, size, n));
         if (collider && collider->heights.empty()) {
             collider->heights = field->samples();
@@ -226,13 +237,42 @@ void TerrainRenderer::build() const {
     const std::uint32_t s = static_cast<std::uint32_t>(seed);
     b->colors.resize(f.samples().size());
     const float rock_cos = std::cos(rockSlope * mathf::DEG2RAD);
+    // A tile of a map counts its samples from the map's corner, so patches
+    // and speckle run on across its seams.
+    const bool in_map = mapSize.x > 0.0f && mapSize.y > 0.0f;
+    const int gx0 = in_map ? static_cast<int>(std::lround(mapOffset.x / f.cell_x())) : 0;
+    const int gz0 = in_map ? static_cast<int>(std::lround(mapOffset.y / f.cell_z())) : 0;
+    // The ground around a point given from the corner, read on the
+    // neighbour past a border, so both tiles see the same slope at a seam.
+    auto ground = [&](float x, float z) {
+        if (x >= 0.0f && z >= 0.0f && x <= f.size().x && z <= f.size().z) return f.height_at(x, z);
+        const Vector3 world{me.x + x, 0.0f, me.z + z};
+        for (const Ref<TerrainRenderer>* side : {&left, &right, &bottom, &top}) {
+            const TerrainRenderer* n = side->get();
+            if (!n || n == this) continue;
+            const Heightfield& theirs = n->raw();
+            const Vector3 c = n->corner();
+            if (world.x < c.x || world.z < c.z || world.x > c.x + theirs.size().x ||
+                world.z > c.z + theirs.size().z)
+                continue;
+            return c.y - me.y + theirs.height_at(world.x - c.x, world.z - c.z);
+        }
+        return f.height_at(x, z);
+    };
+    auto normal = [&](float x, float z) {
+        const float dx = f.cell_x(), dz = f.cell_z();
+        const float hx = ground(x + dx, z) - ground(x - dx, z);
+        const float hz = ground(x, z + dz) - ground(x, z - dz);
+        return Vector3{-hx / (2.0f * dx), 1.0f, -hz / (2.0f * dz)}.normalized();
+    };
     for (int z = 0; z < f.rows(); ++z) {
         for (int x = 0; x < f.columns(); ++x) {
             float h = f.height(x, z);
             float frac = f.size().y > 0.0f ? h / f.size().y : 0.0f;
             Vector3 n =
-                f.normal_at(static_cast<float>(x) * f.cell_x(), static_cast<float>(z) * f.cell_z());
-            float patch = 0.65f * patches(x, z, 7, s) + 0.35f * patches(x, z, 3, s + 3u);
+                normal(static_cast<float>(x) * f.cell_x(), static_cast<float>(z) * f.cell_z());
+            const int gx = gx0 + x, gz = gz0 + z;
+            float patch = 0.65f * patches(gx, gz, 7, s) + 0.35f * patches(gx, gz, 3, s + 3u);
             Color c = mix(grassColor, forestColor, smooth(0.42f, 0.68f, patch));
             c = mix(c, sandColor, 1.0f - smooth(waterLevel + 1.5f, waterLevel + 5.0f, h));
             c = mix(c, rockColor, smooth(rock_cos + 0.06f, rock_cos - 0.06f, n.y));
@@ -241,20 +281,26 @@ void TerrainRenderer::build() const {
                         smooth(rock_cos - 0.15f, rock_cos + 0.05f, n.y));
             // Under the water the ground darkens towards the sea bed.
             c = mix(c, seabedColor, smooth(waterLevel - 1.0f, waterLevel - 20.0f, h));
-            float jitter = 0.94f + 0.12f * hash01(x, z, s + 7u);
+            float jitter = 0.94f + 0.12f * hash01(gx, gz, s + 7u);
             b->colors[static_cast<std::size_t>(z) * f.columns() + x] = {c.r * jitter, c.g * jitter,
                                                                         c.b * jitter, 1.0f};
         }
     }
 
     /* TREES in clumps, on gentle ground between the shore and the tree line */
-    Scatter rng(static_cast<std::uint64_t>(s) * 31u + 7u);
+    // Each tile of a map scatters its own way, or every tile would repeat
+    // the same woods.
+    Scatter rng(static_cast<std::uint64_t>(s) * 31u + 7u +
+                (static_cast<std::uint64_t>(static_cast<std::uint32_t>(gx0)) * 73856093u ^
+                 static_cast<std::uint64_t>(static_cast<std::uint32_t>(gz0)) * 19349663u));
     if (treeCount > 0) {
         const int clumps = std::max(1, treeCount / 40);
         std::vector<Vector2> centres;
         for (int i = 0; i < clumps; ++i)
             centres.push_back({rng.next() * f.size().x, rng.next() * f.size().z});
-        const float spread = std::max(f.size().x, f.size().z) / 14.0f;
+        // Woods as wide on a tile of a map as on a map of one tile.
+        const float spread =
+            (in_map ? std::max(mapSize.x, mapSize.y) : std::max(f.size().x, f.size().z)) / 14.0f;
         for (int attempt = 0;
              attempt < treeCount * 6 && static_cast<int>(b->trees.size()) < treeCount; ++attempt) {
             const Vector2& c = centres[static_cast<std::size_t>(attempt) % centres.size()];
@@ -410,6 +456,44 @@ Bounds TerrainRenderer::chunk_bounds(int cx, int cz) const {
 
 int TerrainRenderer::select_lod(int cx, int cz, const Vector3& camera,
                                 float pixels_per_radian) const {
+    int lod = own_lod(cx, cz, camera, pixels_per_radian);
+    const int nx = chunks_x(), nz = chunks_z();
+    // The neighbour across a border this chunk lies on, when its chunks line
+    // up with ours along that border.
+    auto across = [&](const Ref<TerrainRenderer>& side, bool along_x) -> const TerrainRenderer* {
+        const TerrainRenderer* n = side.get();
+        if (!n || n == this) return nullptr;
+        if (along_x ? n->chunks_x() != nx : n->chunks_z() != nz) return nullptr;
+        return n;
+    };
+    const TerrainRenderer* l = cx == 0 ? across(left, false) : nullptr;
+    const TerrainRenderer* r = !l && cx == nx - 1 ? across(right, false) : nullptr;
+    const TerrainRenderer* d = cz == 0 ? across(bottom, true) : nullptr;
+    const TerrainRenderer* u = !d && cz == nz - 1 ? across(top, true) : nullptr;
+    const TerrainRenderer* h = l ? l : r;
+    const TerrainRenderer* v = d ? d : u;
+    // Neither side goes finer than the coarsest of their skipped levels.
+    auto skipped = [](const TerrainRenderer* t) {
+        return std::clamp(t->heightmapMaximumLOD, 0, max_lod());
+    };
+    int floor = skipped(this);
+    auto join = [&](const TerrainRenderer* t, int tx, int tz) {
+        lod = std::min(lod, t->own_lod(tx, tz, camera, pixels_per_radian));
+        floor = std::max(floor, skipped(t));
+    };
+    if (h) join(h, l ? h->chunks_x() - 1 : 0, cz);
+    if (v) join(v, cx, d ? v->chunks_z() - 1 : 0);
+    if (h && v) {
+        // A corner where four tiles meet: the diagonal tile's corner chunk too.
+        const TerrainRenderer* g = (d ? h->bottom : h->top).get();
+        if (!g) g = (l ? v->left : v->right).get();
+        if (g && g != this && g->chunks_x() == nx && g->chunks_z() == nz)
+            join(g, l ? nx - 1 : 0, d ? nz - 1 : 0);
+    }
+    return std::max(lod, floor);
+}
+
+int TerrainRenderer::own_lod(int cx, int cz, const Vector3& camera, float pixels_per_radian) const {
     const int finest = std::clamp(heightmapMaximumLOD, 0, max_lod());
     float distance = std::max(1.0f, std::sqrt(chunk_bounds(cx, cz).sqr_distance(camera)));
     for (int lod = max_lod(); lod > finest; --lod) {

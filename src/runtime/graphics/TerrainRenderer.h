@@ -36,6 +36,11 @@ class TerrainRenderer : public Renderer {
     float ridges = 0.3f;
     float edgeFalloff = 0.0f;
     float baseHeight = 0.0f;
+    // A tile cut from a larger map: the map's extent (x, z; zero: the tile
+    // is a map of its own) and where this tile's corner lies in it. Tiles of
+    // one map share its seed and noise fields and meet without a seam.
+    Vector2 mapSize;
+    Vector2 mapOffset;
     std::vector<float> heights;
     int columns = 0;
 
@@ -102,6 +107,9 @@ class TerrainRenderer : public Renderer {
     Bounds bounds() const override;
     void onCreate() override;
 
+    // Builds the tile again at once with its border heights shared with the
+    // neighbours, and hands them to the collider on the object so the ground
+    // the aircraft hit is the ground they see.
     void set_neighbors(TerrainRenderer* left, TerrainRenderer* top, TerrainRenderer* right,
                        TerrainRenderer* bottom);
 
@@ -130,7 +138,10 @@ class TerrainRenderer : public Renderer {
     // The coarsest level whose error, seen from `camera` with
     // `pixels_per_radian` (the view's focal length in pixels: screen height
     // over 2 tan(fov / 2)), stays
-    // within heightmapPixelError; never finer than heightmapMaximumLOD.
+    // within heightmapPixelError; never finer than heightmapMaximumLOD. A
+    // chunk on a border shared with a neighbour takes the finest level of
+    // the chunks meeting there, so both sides of the seam keep the same
+    // samples and no gap opens between the tiles.
     int select_lod(int cx, int cz, const Vector3& camera, float pixels_per_radian) const;
 
     /* TREES AND DETAIL OBJECTS SEEN FROM A CAMERA */
@@ -146,6 +157,7 @@ class TerrainRenderer : public Renderer {
 
   private:
     void build() const;
+    int own_lod(int cx, int cz, const Vector3& camera, float pixels_per_radian) const;
     const Heightfield& raw() const;
 
     struct Built;

@@ -254,7 +254,10 @@ void EventSystem::pointer_move(int id, const Vector2& p) {
         Ref<Component> press = pointer->press;
         e.dragging = true;
         send(drag, "on_begin_drag", [&](PointerHandler& h) { h.on_begin_drag(e); });
-        if (press && press != drag) {
+        // A drag taken on another element releases the press; one taken
+        // beside the press on the same element (a knob that also switches
+        // something while held) keeps it.
+        if (press && press != drag && (!drag || &drag->game_object() != &press->game_object())) {
             send(press, "on_pointer_up", [&](PointerHandler& h) {
                 if (h.pointer_events() & PointerHandler::Up) h.on_pointer_up(e);
             });
@@ -290,6 +293,13 @@ void EventSystem::pointer_up(int id, const Vector2& p, bool may_click) {
     send(pointer.press, "on_pointer_up", [&](PointerHandler& h) {
         if (h.pointer_events() & PointerHandler::Up) h.on_pointer_up(e);
     });
+    // The drag handler hears the release too when it shares the press's
+    // element, or when nothing took the press.
+    if (pointer.drag && pointer.drag != pointer.press &&
+        (!pointer.press || &pointer.drag->game_object() == &pointer.press->game_object()))
+        send(pointer.drag, "on_pointer_up", [&](PointerHandler& h) {
+            if (h.pointer_events() & PointerHandler::Up) h.on_pointer_up(e);
+        });
     if (may_click && pointer.click && pointer.eligible_for_click &&
         handler_for(hit, PointerHandler::Click) == pointer.click.get())
         send(pointer.click, "on_pointer_click", [&](PointerHandler& h) { h.on_pointer_click(e); });

@@ -28,9 +28,11 @@ class Selectable;
 // from the object hit upwards, that takes presses; its release to the same
 // component; a click when the finger lifts over the element that took the
 // press. Moving more than drag_threshold pixels starts a drag of the first
-// component that takes drags (a drag taken by another component than the
+// component that takes drags (a drag taken on another element than the
 // press, such as a scroll view under a button, releases the press without a
-// click). Fingers enter and leave elements as they move; so does the mouse.
+// click; two components of one element, one taking the press and one the
+// drag, both keep the pointer and both hear its release, and a drag handler
+// whose press nobody took hears the release too). Fingers enter and leave elements as they move; so does the mouse.
 // Typed text and keys go to the focused input field.
 class EventSystem : public InputListener {
   public:

@@ -229,3 +229,90 @@ TEST_F(TerrainRendererTest, HeightColoursTheGround) {
 
 }  // namespace
 }  // namespace rt_test
+
+namespace rt_test {
+namespace {
+
+// A 2 x 2 map of tiles cut from one noise field, joined to their neighbours.
+class TerrainMapTest : public GraphicsTest {
+  protected:
+    Engine& map(bool joined, float falloff = 0.0f) {
+        std::string objects;
+        const char* names[2][2] = {{"SW", "SE"}, {"NW", "NE"}};
+        for (int j = 0; j < 2; ++j) {
+            for (int i = 0; i < 2; ++i) {
+                if (!objects.empty()) objects += ",";
+                objects += std::string(R"({"name": ")") + names[j][i] +
+                           R"(", "transform": {"position": [)" + std::to_string(i * 400) + ", 0, " +
+                           std::to_string(j * 400) +
+                           R"(]}, "components": [{"type": "Graphics::TerrainRenderer", "fields": {
+                    "size": [400, 80, 400], "resolution": 65, "seed": 7, "featureSize": 250,
+                    "ridges": 0.5, "mapSize": [800, 800], "edgeFalloff": )" +
+                           std::to_string(falloff) + R"(, "mapOffset": [)" +
+                           std::to_string(i * 400) + ", " + std::to_string(j * 400) + "]}}]}";
+            }
+        }
+        Engine& e = load(R"({"objects": [)" + objects + "]}");
+        if (joined) {
+            auto t = [&](const char* n) { return e.find(n)->get_component<TerrainRenderer>(); };
+            t("SW")->set_neighbors(nullptr, t("NW"), t("SE"), nullptr);
+            t("SE")->set_neighbors(t("SW"), t("NE"), nullptr, nullptr);
+            t("NW")->set_neighbors(nullptr, nullptr, t("NE"), t("SW"));
+            t("NE")->set_neighbors(t("NW"), nullptr, nullptr, t("SE"));
+        }
+        return e;
+    }
+    TerrainRenderer& tile(const char* name) {
+        return *engine->find(name)->get_component<TerrainRenderer>();
+    }
+};
+
+TEST_F(TerrainMapTest, TilesOfOneMapMeetByThemselvesAndSpanItsWholeHeight) {
+    map(false);
+    float lo = 1.0f, hi = 0.0f;
+    for (const char* n : {"SW", "SE", "NW", "NE"}) {
+        auto [a, b] = std::minmax_element(tile(n).heightfield().samples().begin(),
+                                          tile(n).heightfield().samples().end());
+        lo = std::min(lo, *a);
+        hi = std::max(hi, *b);
+    }
+    EXPECT_FLOAT_EQ(lo, 0.0f);
+    EXPECT_FLOAT_EQ(hi, 1.0f);
+    const Heightfield& sw = tile("SW").heightfield();
+    const Heightfield& se = tile("SE").heightfield();
+    const Heightfield& nw = tile("NW").heightfield();
+    for (int i = 0; i < 65; ++i) {
+        EXPECT_EQ(sw.sample(64, i), se.sample(0, i)) << "east seam, sample " << i;
+        EXPECT_EQ(sw.sample(i, 64), nw.sample(i, 0)) << "north seam, sample " << i;
+    }
+    // The falloff belongs to the map: its middle stands, its border sinks.
+    const float middle = sw.sample(64, 64);
+    engine.reset();
+    map(false, 1.0f);
+    EXPECT_FLOAT_EQ(tile("SW").heightfield().sample(64, 64), middle);
+    EXPECT_FLOAT_EQ(tile("SW").heightfield().sample(0, 0), 0.0f);
+    EXPECT_FLOAT_EQ(tile("SE").heightfield().sample(64, 32), 0.0f);
+}
+
+TEST_F(TerrainMapTest, NeighboursDrawTheirSharedBordersAtOneLevelOfDetail) {
+    map(true);
+    const char* names[2][2] = {{"SW", "SE"}, {"NW", "NE"}};
+    const int n = tile("SW").chunks_x();
+    ASSERT_EQ(n, 4);
+    for (Vector3 eye : {Vector3{400, 150, 400}, Vector3{120, 300, 650}, Vector3{900, 60, -200}}) {
+        SCOPED_TRACE(::testing::Message() << eye.x << ", " << eye.y << ", " << eye.z);
+        auto lod = [&](int gx, int gz) {  // a chunk by its place in the whole map
+            return tile(names[gz / n][gx / n]).select_lod(gx % n, gz % n, eye, 120.0f);
+        };
+        int differing = 0;
+        for (int a = 0; a < 2 * n; ++a) {
+            EXPECT_EQ(lod(n - 1, a), lod(n, a)) << "east-west seam, chunk " << a;
+            EXPECT_EQ(lod(a, n - 1), lod(a, n)) << "north-south seam, chunk " << a;
+            for (int b = 0; b + 1 < 2 * n; ++b) differing += lod(b, a) != lod(b + 1, a);
+        }
+        EXPECT_GT(differing, 0) << "the levels vary over the map";
+    }
+}
+
+}  // namespace
+}  // namespace rt_test

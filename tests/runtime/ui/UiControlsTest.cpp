@@ -224,5 +224,23 @@ TEST_F(UiControlsTest, EventTriggerBindsPressAndRelease) {
     EXPECT_EQ(probe().calls, (std::vector<std::string>{"say:fire", "say:cease"}));
 }
 
+TEST_F(UiControlsTest, APressAndADragTakenOnOneElementBothKeepThePointer) {
+    // A hold-to-switch trigger beside a drag knob, as on a camera knob.
+    start_scene(canvas(element("Knob", 0, 0, 100, 100, R"({"type": "UI::EventTrigger", "fields": {
+        "onPointerDown": [{"target": "@/Probe", "operation": "Say", "argument": "down"}],
+        "onPointerUp": [{"target": "@/Probe", "operation": "Say", "argument": "up"}]}},
+        {"type": "Input::Joystick"})")));
+    engine->step(kFrame);
+    auto& knob = get<RectTransform>("/Canvas/Knob");
+    const Vector2 rest = knob.screen_position();
+    input->drag({50, 50}, {90, 50}, 0.1);
+    engine->run_frames(5, kFrame);
+    EXPECT_EQ(probe().calls, (std::vector<std::string>{"say:down"}));
+    EXPECT_GT(knob.screen_position().x, rest.x);
+    engine->run_frames(10, kFrame);
+    EXPECT_EQ(probe().calls, (std::vector<std::string>{"say:down", "say:up"}));
+    EXPECT_EQ(knob.screen_position(), rest);
+}
+
 }  // namespace
 }  // namespace rt_test

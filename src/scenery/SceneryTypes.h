@@ -1,0 +1,8 @@
+#pragma once
+
+namespace MAINCONTROLLER {
+
+// Registers the scenery components (terrain tile settings).
+void register_scenery_types();
+
+}  // namespace MAINCONTROLLER
