@@ -468,11 +468,17 @@ int HttpServer::start() {
     // The connection's memory holds the request line and headers and the
     // answer's header lines; bodies are kept apart, within their own limit.
     std::size_t memory = l.max_header_bytes + 16 * 1024;
+    // One event loop is the daemon's own thread; libmicrohttpd warns when it
+    // is given a pool of 0 or 1, so a pool is named only when there are more.
+    MHD_OptionItem pool[] = {
+        {MHD_OPTION_THREAD_POOL_SIZE, static_cast<intptr_t>(d.settings.event_threads), nullptr},
+        {MHD_OPTION_END, 0, nullptr}};
+    if (d.settings.event_threads <= 1) pool[0] = pool[1];
     d.daemon =
-        MHD_start_daemon(flags, 0, nullptr, nullptr, &access_handler, &d,              //
-                         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),  //
-                         MHD_OPTION_THREAD_POOL_SIZE,
-                         static_cast<unsigned>(std::max<std::size_t>(1, d.settings.event_threads)),
+        MHD_start_daemon(flags, 0, nullptr, nullptr, &access_handler, &d,                    //
+                         MHD_OPTION_EXTERNAL_LOGGER, &log_handler, nullptr,                  //
+                         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),        //
+                         MHD_OPTION_ARRAY, pool,                                             //
                          MHD_OPTION_CONNECTION_LIMIT, l.max_connections,                     //
                          MHD_OPTION_PER_IP_CONNECTION_LIMIT, l.max_connections_per_address,  //
                          MHD_OPTION_CONNECTION_TIMEOUT, l.idle_timeout_seconds,              //
@@ -481,7 +487,6 @@ int HttpServer::start() {
                          MHD_OPTION_LISTENING_ADDRESS_REUSE, 1u,                             //
                          MHD_OPTION_NOTIFY_COMPLETED, &completed_handler, &d,                //
                          MHD_OPTION_NOTIFY_CONNECTION, &connection_handler, &d,              //
-                         MHD_OPTION_EXTERNAL_LOGGER, &log_handler, nullptr,                  //
                          MHD_OPTION_END);
     if (!d.daemon) {
         int err = errno;
