@@ -156,7 +156,8 @@ TEST_F(ResultsScenario, DeathInALaterWaveAwardsTheScenesTablesAndTheAccountGetsT
                           game(4.7, "giveaward"),
                           wait_backend(4.8),
                           inspect(4.9, "/Canvas/Results/Panel/Awards", true),
-                          {{"at", 5.0}, {"do", "quit"}}}));
+                          {{"at", 5.0}, {"do", "quit"}}}),
+                    "--set playername=Ace");
     const int coins = tables["currencyaward"][0].get<int>() * 2 * k;
     const int rubies = tables["rubyaward"][0].get<int>() * 2 * k;
     const int xp = tables["xpreward"][0].get<int>() * 2 * k;
@@ -175,6 +176,7 @@ TEST_F(ResultsScenario, DeathInALaterWaveAwardsTheScenesTablesAndTheAccountGetsT
     EXPECT_EQ(stats["playerruby"], 20 + rubies);
     EXPECT_EQ(stats["playerxp"], xp);
     EXPECT_EQ(label(run, "/Canvas/Results/Panel/Saved"), "Rewards saved");
+    EXPECT_EQ(label(run, "/Canvas/Results/Panel/WavePage/Player/Name"), "Ace");
     // The second award of the battle sent nothing and changed nothing.
     EXPECT_EQ(count(run, "POST /v1/currency/add", 200, 4.65), 0);
     EXPECT_EQ(label(run, "/Canvas/Results/Panel/Awards/Coins/Amount"), std::to_string(coins));
