@@ -463,8 +463,15 @@ void CloudManager::GetStatistics() {
         [seq, writes](CloudManager& cm, const std::vector<runtime::StatisticValue>& s) {
             cm.OnStatistics(s, seq, writes);
         });
-    auto fail = answer<BackendError>([](CloudManager&, const BackendError& e) {
+    auto fail = answer<BackendError>([](CloudManager& cm, const BackendError& e) {
         Log::error(e.report());
+        if (!cm.statistics_loaded_) {
+            // Additions waiting for the statistics cannot be computed: they fail.
+            auto pending = std::move(cm.pending_deltas_);
+            cm.pending_deltas_.clear();
+            for (const PendingDelta& p : pending)
+                if (p.outcome) p.outcome(&e);
+        }
         CheckNet();
     });
     runtime::BackendClient* c = client();

@@ -1,5 +1,6 @@
 #include "profile/CloudTypes.h"
 
+#include "profile/CloudAccountPanel.h"
 #include "profile/CloudManager.h"
 #include "profile/CurrencyChange.h"
 #include "profile/PlayCloudManager.h"
@@ -14,6 +15,7 @@ void register_cloud_types() {
     r.add_value<CurrencyChange>("MAINCONTROLLER::CurrencyChange");
     r.add<CloudManager>("MAINCONTROLLER::CloudManager");
     r.add<PlayCloudManager>("MAINCONTROLLER::PlayCloudManager");
+    r.add<CloudAccountPanel>("MAINCONTROLLER::CloudAccountPanel");
 }
 
 }  // namespace MAINCONTROLLER

@@ -2,7 +2,7 @@
 
 namespace MAINCONTROLLER {
 
-// Registers the cloud manager and its diagnostics component.
+// Registers the cloud manager, its diagnostics and the account panel.
 void register_cloud_types();
 
 }  // namespace MAINCONTROLLER

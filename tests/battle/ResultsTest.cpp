@@ -378,6 +378,25 @@ TEST_F(ResultsTest, AnAwardAnsweredWithAnErrorAfterTheServiceTookItIsNotSentTwic
     EXPECT_EQ(service_statistics(device_ticket()).at("playerxp"), 400);
 }
 
+TEST_F(ResultsTest, ExperienceIsNotGuessedWhenTheStatisticsNeverLoaded) {
+    // Statistics fail from the start; the account's experience stays unknown.
+    play({"0HANGAR_SCENE", "1MODES_SCENE"}, true,
+         [](runtime::KeyValueStore& s) { s.set_int("mode", 0); });
+    link->set_fault({"/v1/statistics", {}, 500});
+    cloud().MobileIdLogin();
+    settle();
+    ASSERT_FALSE(cloud().statistics_loaded());
+    engine->load_scene_now("1MODES_SCENE");
+    engine->step(kStep);
+    gm = GAME_MANAGER::instance.get();
+    reach_wave(3);
+    end_battle();
+    settle();
+    EXPECT_EQ(label("/Results/Xp"), "300");
+    EXPECT_EQ(label("/Results/Saved"), "Rewards not confirmed: InternalError");
+    EXPECT_EQ(link->forwarded("/v1/statistics"), 0);
+}
+
 TEST_F(ResultsTest, AnAwardOverTheGrantLimitIsLoggedWithTheServicesCode) {
     // Rubies far over the title's limit per request.
     assets.write("scenes/1MODES_SCENE.json",

@@ -156,7 +156,8 @@ TEST_F(ResultsScenario, DeathInALaterWaveAwardsTheScenesTablesAndTheAccountGetsT
                           game(4.7, "giveaward"),
                           wait_backend(4.8),
                           inspect(4.9, "/Canvas/Results/Panel/Awards", true),
-                          {{"at", 5.0}, {"do", "quit"}}}));
+                          {{"at", 5.0}, {"do", "quit"}}}),
+                    "--set playername=Ace");
     const int coins = tables["currencyaward"][0].get<int>() * 2 * k;
     const int rubies = tables["rubyaward"][0].get<int>() * 2 * k;
     const int xp = tables["xpreward"][0].get<int>() * 2 * k;
@@ -175,6 +176,7 @@ TEST_F(ResultsScenario, DeathInALaterWaveAwardsTheScenesTablesAndTheAccountGetsT
     EXPECT_EQ(stats["playerruby"], 20 + rubies);
     EXPECT_EQ(stats["playerxp"], xp);
     EXPECT_EQ(label(run, "/Canvas/Results/Panel/Saved"), "Rewards saved");
+    EXPECT_EQ(label(run, "/Canvas/Results/Panel/WavePage/Player/Name"), "Ace");
     // The second award of the battle sent nothing and changed nothing.
     EXPECT_EQ(count(run, "POST /v1/currency/add", 200, 4.65), 0);
     EXPECT_EQ(label(run, "/Canvas/Results/Panel/Awards/Coins/Amount"), std::to_string(coins));
@@ -308,6 +310,31 @@ TEST_F(ResultsScenario, TheWarshipBattleEndsWithItsResultsWindowToo) {
     EXPECT_EQ(object(run, "/Canvas/Results")["active"], true);
     EXPECT_EQ(object(run, "/Canvas/Interface")["active"], false);
     EXPECT_EQ(object(run, "/Canvas/Results/Panel/WavePage")["active"], true);
+}
+
+TEST_F(ResultsScenario, BackInTheHangarAFreshCloudManagerLogsInAgainAndShowsTheAwards) {
+    auto tap = [](double at, const std::string& ui) {
+        return json{{"at", at}, {"do", "tap"}, {"ui", ui}};
+    };
+    auto run =
+        play(with({tap(0.1, "/Canvas/Account/Guest"), wait_backend(0.2), tap(0.3, "/Canvas/Waves")},
+                  with(waves_ended(1.5, 2), {kill_player(2.0),
+                                             wait_backend(4.5),
+                                             game(4.6, "exit"),
+                                             wait_backend(6.0),
+                                             inspect(6.1, "/Canvas/Account/Status"),
+                                             inspect(6.1, "/CloudManager"),
+                                             {{"at", 6.2}, {"do", "quit"}}})));
+    const int xp = scene_tables()["xpreward"][0].get<int>() * 2 * 3;
+    EXPECT_EQ(count(run, "POST /v1/login/device"), 2);  // the hangar's own login, twice
+    json profile =
+        field(object(run, "/CloudManager"), "MAINCONTROLLER::CloudManager", "serverLoadedData");
+    EXPECT_EQ(profile["playerstatistics"]["playerxp"], xp);
+    EXPECT_EQ(profile["aircraftdata"].size(), 9u);
+    EXPECT_EQ(
+        label(run, "/Canvas/Account/Status").rfind("Level 1   " + std::to_string(xp) + " XP", 0),
+        0u)
+        << label(run, "/Canvas/Account/Status");
 }
 
 }  // namespace
