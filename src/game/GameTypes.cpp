@@ -3,6 +3,10 @@
 #include "battle/CockpitTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "battle/stateui.h"
+#include "demo/DemoBeacon.h"
+#include "demo/DemoReceiver.h"
+#include "demo/DemoScript.h"
+#include "demo/DemoSpinner.h"
 #include "flight/AeroplaneController.h"
 #include "flight/AeroplaneUserControl2Axis.h"
 #include "flight/AeroplaneUserControl4Axis.h"
@@ -16,14 +20,8 @@
 #include "flight/RadarTypes.h"
 #include "flight/SHOOT.h"
 #include "flight/SpawnerTypes.h"
-#include "demo/DemoBeacon.h"
-#include "demo/DemoReceiver.h"
-#include "demo/DemoScript.h"
-#include "demo/DemoSpinner.h"
 #include "menus/BattleLauncher.h"
-#include "modes/onevsone_manager.h"
-#include "modes/twovstwo_manager.h"
-#include "modes/wave_manager.h"
+#include "modes/ModeTypes.h"
 #include "profile/DataObject.h"
 #include "profile/PlayerData.h"
 #include "profile/PlayerStatistics.h"
@@ -83,9 +81,7 @@ void register_game_types() {
     /* BATTLE AND MODES */
     r.add_value<MAINCONTROLLER::stateui>("MAINCONTROLLER::stateui");
     r.add<MAINCONTROLLER::GAME_MANAGER>("MAINCONTROLLER::GAME_MANAGER");
-    r.add<MAINCONTROLLER::wave_manager>("MAINCONTROLLER::wave_manager");
-    r.add<MAINCONTROLLER::onevsone_manager>("MAINCONTROLLER::onevsone_manager");
-    r.add<MAINCONTROLLER::twovstwo_manager>("MAINCONTROLLER::twovstwo_manager");
+    MAINCONTROLLER::register_mode_types();
     MAINCONTROLLER::register_cockpit_types();
     Stratoform::register_spawner_types();
 

@@ -28,6 +28,7 @@ class SceneBuilder {
     GameObject& build_root(const json& description);
     // Builds a template instance as a root (instantiate()).
     GameObject& build_template_root(const struct Template& t);
+    // Binds the references, then runs the types' data checks.
     void resolve();
     // Places the built roots in the world: their hooks run now.
     void wake();
@@ -59,6 +60,8 @@ class SceneBuilder {
     LoadContext ctx_;
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> all_;
+    // Components whose type checks its data, with the file they come from.
+    std::vector<std::pair<Component*, std::string>> checked_;
     std::size_t built_ = 0;
 };
 
