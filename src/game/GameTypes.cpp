@@ -20,6 +20,7 @@
 #include "flight/RadarTypes.h"
 #include "flight/SHOOT.h"
 #include "flight/SpawnerTypes.h"
+#include "flight/TargetTypes.h"
 #include "menus/BattleLauncher.h"
 #include "modes/ModeTypes.h"
 #include "profile/DataObject.h"
@@ -77,6 +78,7 @@ void register_game_types() {
     r.add<Stratoform::FlightView>("Stratoform::FlightView");
     r.add<Stratoform::SHOOT>("Stratoform::SHOOT");
     Stratoform::register_radar_types();
+    Stratoform::register_target_types();
 
     /* BATTLE AND MODES */
     r.add_value<MAINCONTROLLER::stateui>("MAINCONTROLLER::stateui");
