@@ -12,6 +12,7 @@
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/services/MarkerService.h"
 #include "weapons/WeaponController.h"
+#include "weapons/WeaponLauncher.h"
 
 namespace game {
 
@@ -180,15 +181,29 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
     set_stick(engine, horizontal, vertical);
     set_boost(settings_.boost_distance >= 0.0f && enemy && !pulling_up_ &&
               distance > settings_.boost_distance);
-    const bool rocket_shot = enemy && !pulling_up_ && distance < settings_.rocket_range &&
-                             Vector3::dot(forward, to_aim.normalized()) >
-                                 std::cos(settings_.rocket_cone_degrees * mathf::DEG2RAD) &&
-                             engine.time_state().time >= next_rocket_;
-    if (rocket_shot) {
+    // Rockets: the first press in the cone arms them (the launcher only
+    // searches for a lock while rockets are the current weapon); the next
+    // presses wait for the lock, so the rockets home.
+    const bool in_rocket_cone = enemy && !pulling_up_ && distance < settings_.rocket_range &&
+                                Vector3::dot(forward, to_aim.normalized()) >
+                                    std::cos(settings_.rocket_cone_degrees * mathf::DEG2RAD);
+    const Armament::WeaponLauncher* rockets = launcher(jet, 1);
+    const bool armed = rockets && rockets->OnActive;
+    const bool locked = armed && rockets->target && !rockets->Reloading && rockets->Ammo > 0;
+    if (enemy && !pulling_up_ && now >= next_rocket_ && (locked || (in_rocket_cone && !armed))) {
         press_rockets(engine);
         return;
     }
-    hold_trigger(engine, jet, on_target && !pulling_up_);
+    // While the rockets are locking on, the cannon waits for a sure shot.
+    const bool locking = armed && in_rocket_cone && !rockets->Reloading;
+    hold_trigger(engine, jet, on_target && !pulling_up_ && !locking);
+}
+
+const Armament::WeaponLauncher* PilotBot::launcher(GameObject& jet, int slot) {
+    auto* weapons = jet.get_component<Armament::WeaponController>();
+    if (!weapons || slot < 0 || slot >= static_cast<int>(weapons->WeaponLists.size()))
+        return nullptr;
+    return weapons->WeaponLists[static_cast<std::size_t>(slot)].get();
 }
 
 const GameObject* PilotBot::incoming_missile(runtime::Engine& engine, const Vector3& from) {

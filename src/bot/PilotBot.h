@@ -10,6 +10,9 @@
 namespace runtime {
 class MarkerService;
 }
+namespace Armament {
+class WeaponLauncher;
+}
 
 namespace game {
 
@@ -35,9 +38,9 @@ class PilotBot : public runtime::EngineSystem {
         float circling_seconds = 12.0f;        // target behind this long: break off the fight
         double extend_seconds = 10.0;          // and fly out this long before coming back
         float missile_warning_range = 700.0f;  // break away from a missile this close
-        float turn_pull = 0.0f;                // nose-up degrees per degree off heading, in turns
+        float turn_pull = 0.8f;                // nose-up degrees per degree off heading, in turns
         float shot_speed = 450.0f;             // m/s beyond the jet's own, for leading a target
-        float max_bank_degrees = 70.0f;
+        float max_bank_degrees = 80.0f;
         float stick_degrees = 80.0f;       // the attitude a full stick commands
         double quit_after_gameover = 5.0;  // seconds; negative: keep running
     };
@@ -66,6 +69,8 @@ class PilotBot : public runtime::EngineSystem {
     // rocket press changes the current slot).
     void press_rockets(runtime::Engine& engine);
     void set_boost(bool on);
+    // The jet's launcher in `slot`, or null.
+    static const Armament::WeaponLauncher* launcher(runtime::GameObject& jet, int slot);
     // The nearest missile homing on the player, from the radar's warnings.
     const runtime::GameObject* incoming_missile(runtime::Engine& engine,
                                                 const runtime::Vector3& from);
