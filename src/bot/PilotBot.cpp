@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/GAME_MANAGER.h"
+#include "flight/OtherEnemyManager.h"
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
 #include "runtime/input/InputState.h"
@@ -117,14 +118,33 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
         }
     }
     if (now < extend_until_) enemy = nullptr;
+    // A target on the ground or the sea is attacked in passes: run in from
+    // far enough out that it stays ahead in the rocket cone while the lock
+    // builds, fly over it, then run out straight before turning back.
+    const Vector3 flat_forward = Vector3(forward.x, 0.0f, forward.z).normalized();
+    if (enemy && now >= run_out_until_ && on_the_ground(*enemy)) {
+        Vector3 across = enemy->transform().position() - position;
+        across.y = 0.0f;
+        const float d = across.magnitude();
+        const bool passed =
+            d < settings_.pass_distance || (d < settings_.run_in_distance * 0.5f &&
+                                            Vector3::dot(flat_forward, across.normalized()) < 0.3f);
+        if (passed) {
+            run_out_until_ = now + settings_.run_out_seconds;
+            run_out_heading_ = flat_forward;
+        }
+    }
+    const bool running_out = now < run_out_until_;
+    if (running_out) enemy = nullptr;
     Vector3 aim;
-    if (enemy) {
+    if (running_out) {
+        aim = position + run_out_heading_ * 1000.0f;
+        aim.y = position.y - clearance + settings_.cruise_clearance + 120.0f;
+    } else if (enemy) {
         // Lead the target by the time a shell needs to get there.
         aim = enemy->transform().position();
-        if (auto* body = enemy->get_component<runtime::Rigidbody>()) {
-            const float flight = (aim - position).magnitude() / (settings_.shot_speed + speed);
-            aim = aim + body->velocity() * flight;
-        }
+        const float flight = (aim - position).magnitude() / (settings_.shot_speed + speed);
+        aim = aim + target_velocity(*enemy, dt) * flight;
     } else if (centre) {
         aim = centre->transform().position();
         aim.y = std::max(aim.y, position.y - clearance + settings_.cruise_clearance + 100.0f);
@@ -138,8 +158,12 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
         enemy && distance < settings_.fire_range &&
         Vector3::dot(forward, wanted) > std::cos(settings_.fire_cone_degrees * mathf::DEG2RAD);
 
-    // Near the ground the bot never noses down toward a target below it.
-    if (clearance < settings_.cruise_clearance && wanted.y < 0.0f) wanted.y = 0.0f;
+    // Near the ground the bot never noses down toward a target below it,
+    // except in a strafing run at a ground target, which the terrain check
+    // above ends before the ground comes too close.
+    const bool strafing = enemy && on_the_ground(*enemy);
+    const float floor = strafing ? settings_.strafe_clearance : settings_.cruise_clearance;
+    if (clearance < floor && wanted.y < 0.0f) wanted.y = 0.0f;
     wanted.y = mathf::clamp(wanted.y, -0.5f, 0.7f);
     wanted = wanted.normalized();
 
@@ -197,6 +221,26 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
     // While the rockets are locking on, the cannon waits for a sure shot.
     const bool locking = armed && in_rocket_cone && !rockets->Reloading;
     hold_trigger(engine, jet, on_target && !pulling_up_ && !locking);
+}
+
+Vector3 PilotBot::target_velocity(GameObject& target, float dt) {
+    const Vector3 at = target.transform().position();
+    Vector3 moved;
+    // A body moved by its transform (a bomber, a ship) has no velocity of
+    // its own: its motion since the last frame stands in.
+    if (tracked_ == &target && dt > 0.0f) moved = (at - tracked_at_) / dt;
+    tracked_ = &target;
+    tracked_at_ = at;
+    if (auto* body = target.get_component<runtime::Rigidbody>()) {
+        if (!body->isKinematic) return body->velocity();
+    }
+    return moved;
+}
+
+bool PilotBot::on_the_ground(GameObject& target) {
+    if (!target.get_component<Stratoform::OtherEnemyManager>()) return false;
+    return ground_along(target.transform().position() + Vector3::up() * 5.0f, Vector3::down(),
+                        60.0f) >= 0.0f;
 }
 
 const Armament::WeaponLauncher* PilotBot::launcher(GameObject& jet, int slot) {

@@ -43,6 +43,12 @@ class PilotBot : public runtime::EngineSystem {
         float max_bank_degrees = 80.0f;
         float stick_degrees = 80.0f;       // the attitude a full stick commands
         double quit_after_gameover = 5.0;  // seconds; negative: keep running
+        // Passes at ground and naval targets: run in from about this far,
+        // count the pass flown once this close, then run out for a while.
+        float run_in_distance = 1400.0f;
+        float pass_distance = 250.0f;
+        double run_out_seconds = 9.0;
+        float strafe_clearance = 60.0f;  // a strafing run noses down to here
     };
 
     PilotBot() = default;
@@ -69,6 +75,12 @@ class PilotBot : public runtime::EngineSystem {
     // rocket press changes the current slot).
     void press_rockets(runtime::Engine& engine);
     void set_boost(bool on);
+    // The target's velocity: its body's, or for a body moved by its
+    // transform, its motion over the last frame.
+    runtime::Vector3 target_velocity(runtime::GameObject& target, float dt);
+    // A target no pilot flies (a tank, gun, ship or station) that sits on the
+    // ground or the sea.
+    bool on_the_ground(runtime::GameObject& target);
     // The jet's launcher in `slot`, or null.
     static const Armament::WeaponLauncher* launcher(runtime::GameObject& jet, int slot);
     // The nearest missile homing on the player, from the radar's warnings.
@@ -91,6 +103,10 @@ class PilotBot : public runtime::EngineSystem {
     double next_flares_ = 0.0;
     float behind_for_ = 0.0f;
     double extend_until_ = -1.0;
+    double run_out_until_ = -1.0;
+    runtime::Ref<runtime::GameObject> tracked_;
+    runtime::Vector3 tracked_at_;
+    runtime::Vector3 run_out_heading_;
     double gameover_at_ = -1.0;
 };
 

@@ -1,8 +1,10 @@
 #include "modes/onevsone_manager.h"
 
+#include "battle/GAME_MANAGER.h"
 #include "modes/ModeSpawn.h"
 #include "profile/DataObject.h"
 #include "runtime/Engine.h"
+#include "runtime/Log.h"
 #include "runtime/Random.h"
 
 namespace MAINCONTROLLER {
@@ -15,20 +17,17 @@ void onevsone_manager::describe(runtime::TypeBuilder<onevsone_manager>& t) {
     t.field("spawnpointindex", &onevsone_manager::spawnpointindex);
     t.field("enemyspawnindex", &onevsone_manager::enemyspawnindex);
     t.operation("spawn", &onevsone_manager::spawn);
-    // A dogfight without a place or a jet to spawn would be an empty battle.
-    t.check([](const onevsone_manager& m, runtime::LoadContext& ctx) {
-        if (m.spawnpoints.empty()) {
-            runtime::LoadContext::Scope field(ctx, ".spawnpoints");
-            ctx.fail("needs at least one spawn point");
-        }
-        if (m.enemy.empty()) {
-            runtime::LoadContext::Scope field(ctx, ".enemy");
-            ctx.fail("needs at least one enemy template");
-        }
-    });
 }
 
 void onevsone_manager::onStart() {
+    // A scene may carry the manager switched on in another mode: the battle
+    // manager switches it off, but it must not spawn meanwhile.
+    if (GAME_MANAGER* battle = GAME_MANAGER::instance.get(); battle && battle->mode != 1) return;
+    // Scene data of a scene that offers the dogfight; without it the battle
+    // would be empty.
+    if (spawnpoints.empty() || enemy.empty())
+        runtime::Log::error(game_object().name() +
+                            ": a dogfight needs spawn points and enemy jets");
     spawnpointindex = runtime::Random::range(0, static_cast<int>(spawnpoints.size()));
     // A dogfight started without the hangar plays the record's defaults.
     enemyspawnindex = DataObject::DO ? DataObject::DO->dataobject.enemyone.aircraft : 0;

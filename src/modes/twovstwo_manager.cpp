@@ -1,5 +1,6 @@
 #include "modes/twovstwo_manager.h"
 
+#include "battle/GAME_MANAGER.h"
 #include "modes/ModeSpawn.h"
 #include "modes/enemyvsmanager.h"
 #include "profile/DataObject.h"
@@ -23,21 +24,17 @@ void twovstwo_manager::describe(runtime::TypeBuilder<twovstwo_manager>& t) {
     t.operation("spawnenemyone", &twovstwo_manager::spawnenemyone);
     t.operation("spawnenemytwo", &twovstwo_manager::spawnenemytwo);
     t.operation("spawnfriend", &twovstwo_manager::spawnfriend);
-    t.check([](const twovstwo_manager& m, runtime::LoadContext& ctx) {
-        const std::pair<bool, const char*> needs[] = {
-            {m.spawnpoints.empty(), ".spawnpoints"},
-            {m.enemy.empty(), ".enemy"},
-            {m.friend_.empty(), ".friend"},
-        };
-        for (const auto& [missing, field] : needs) {
-            if (!missing) continue;
-            runtime::LoadContext::Scope scope(ctx, field);
-            ctx.fail("needs at least one entry");
-        }
-    });
 }
 
 void twovstwo_manager::onStart() {
+    // A scene may carry the manager switched on in another mode: the battle
+    // manager switches it off, but it must not spawn meanwhile.
+    if (GAME_MANAGER* battle = GAME_MANAGER::instance.get(); battle && battle->mode != 2) return;
+    // Scene data of a scene that offers the dogfight; without it the battle
+    // would be empty.
+    if (spawnpoints.empty() || enemy.empty() || friend_.empty())
+        runtime::Log::error(game_object().name() +
+                            ": a dogfight needs spawn points, enemy jets and friend jets");
     drawspawnpoint();
     // A dogfight started without the hangar plays the record's defaults.
     if (DataObject* profile = DataObject::DO.get()) {

@@ -297,6 +297,22 @@ TEST_F(DogfightTest, ANameTagFollowsItsJetHidesBehindTheCameraAndGoesWithTheJet)
     EXPECT_FALSE(bar) << "the tag goes with its jet";
 }
 
+TEST_F(DogfightTest, ADogfightManagerSwitchedOnInAnotherModeSpawnsNothing) {
+    store_ = std::make_unique<runtime::KeyValueStore>(data_ / "store.db");
+    store_->set_int("mode", 0);
+    engine_ = std::make_unique<Engine>();
+    engine_->set_store(store_.get());
+    runtime::start_interface_services(*engine_);
+    engine_->events().set_recording(true);
+    engine_->load_scene_now("1MODES_SCENE");
+    // Inactive objects are found through their parent.
+    engine_->find("/Modes")->find_child("OneVsOne")->set_active(true);
+    engine_->find("/Modes")->find_child("TwoVsTwo")->set_active(true);
+    run(5.0);
+    EXPECT_TRUE(spawns_of("Enemy").empty());
+    EXPECT_TRUE(spawns_of("friend").empty());
+}
+
 TEST_F(DogfightTest, AModeTheSceneCannotPlayIsReportedAndPlayedAsWaveSurvival) {
     runtime::LogCapture log;
     for (int stored : {3, 7, -1}) {
