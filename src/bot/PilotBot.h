@@ -13,6 +13,9 @@ class MarkerService;
 namespace Armament {
 class WeaponLauncher;
 }
+namespace MAINCONTROLLER {
+class GAME_MANAGER;
+}
 
 namespace game {
 
@@ -49,6 +52,12 @@ class PilotBot : public runtime::EngineSystem {
         float pass_distance = 250.0f;
         double run_out_seconds = 9.0;
         float strafe_clearance = 60.0f;  // a strafing run noses down to here
+        // A napalm bomb leaves the jet this much faster (m/s, forward),
+        // bursts after this fuse (s) or on the ground, and is released when
+        // its burst would meet the target within this radius (m).
+        float napalm_push = 40.0f;
+        float napalm_fuse = 2.0f;
+        float napalm_radius = 22.0f;
     };
 
     PilotBot() = default;
@@ -75,6 +84,15 @@ class PilotBot : public runtime::EngineSystem {
     // rocket press changes the current slot).
     void press_rockets(runtime::Engine& engine);
     void set_boost(bool on);
+    // Presses the third weapon button when the cockpit shows it and the
+    // moment is right: the air-to-ground missile at a ground or naval target,
+    // napalm when its burst would meet the target. True when pressed (or
+    // while the missile is locking on).
+    bool third_weapon(runtime::Engine& engine, runtime::GameObject& jet,
+                      runtime::GameObject& target, bool on_ground, const runtime::Vector3& velocity,
+                      const runtime::Vector3& target_velocity);
+    // Lets go of the cannon button.
+    void release_trigger(MAINCONTROLLER::GAME_MANAGER& manager);
     // The target's velocity: its body's, or for a body moved by its
     // transform, its motion over the last frame.
     runtime::Vector3 target_velocity(runtime::GameObject& target, float dt);
@@ -92,6 +110,7 @@ class PilotBot : public runtime::EngineSystem {
     runtime::Ref<runtime::GameObject> centre_;
     runtime::Ref<runtime::MarkerService> radar_;
     std::vector<runtime::GameObject*> enemies_;
+    std::vector<runtime::GameObject*> warships_;
     std::vector<runtime::RaycastHit> hits_;
     float horizontal_ = 0.0f, vertical_ = 0.0f;
     bool stick_sent_ = false;
@@ -99,6 +118,7 @@ class PilotBot : public runtime::EngineSystem {
     bool pulling_up_ = false;
     double next_shot_ = 0.0;  // when the battle manager has no cannon button
     double next_rocket_ = 0.0;
+    double next_third_ = 0.0;
     bool boosting_ = false;
     double next_flares_ = 0.0;
     float behind_for_ = 0.0f;

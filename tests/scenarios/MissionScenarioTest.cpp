@@ -8,8 +8,9 @@
 namespace {
 
 // How the pilot bot plays a mission to a win: the seed and whether its jet
-// must be invulnerable (against the flak, the warship and the heavier
-// fighter groups it trades hits it cannot always survive).
+// must be invulnerable (against the flak and the fighters that missions
+// seven and eight throw at it together, it trades more hits than it can
+// take).
 struct MissionCase {
     const char* scene;
     const char* mission;
@@ -47,12 +48,12 @@ INSTANTIATE_TEST_SUITE_P(Missions, MissionScenario,
                          ::testing::Values(MissionCase{"MISSION_01", "Missionone", 1, false},
                                            MissionCase{"MISSION_02", "Missiontwo", 1, false},
                                            MissionCase{"MISSION_03", "Missionthree", 1, false},
-                                           MissionCase{"MISSION_04", "Missionfour", 3, true},
+                                           MissionCase{"MISSION_04", "Missionfour", 3, false},
                                            MissionCase{"MISSION_05", "Missionfive", 1, false},
                                            MissionCase{"MISSION_06", "Missionsix", 1, false},
                                            MissionCase{"MISSION_07", "Missionseven", 3, true},
                                            MissionCase{"MISSION_08", "Missioneight", 3, true},
-                                           MissionCase{"MISSION_09", "Missionnine", 3, true},
+                                           MissionCase{"MISSION_09", "Missionnine", 1, false},
                                            MissionCase{"MISSION_10", "Missionten", 1, false}),
                          [](const auto& info) { return std::string(info.param.mission); });
 
