@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "flight/PlayerManager.h"
+#include "modes/BattleMode.h"
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
 #include "modes/wave_manager.h"
@@ -239,8 +240,9 @@ void GAME_MANAGER::onCreate() {
     instance = this;
     if (FadeObject) FadeObject->game_object().set_active(false);
     Fade(true);
+    mode = PlayedMode(game_object().scene(), Stored::get(keys::mode));
     // A mission keeps its own map; every other battle keeps one at random.
-    if (Stored::get(keys::mode) != 3 && !maps.empty()) {
+    if (mode != 3 && !maps.empty()) {
         mapschoice = runtime::Random::range(0, static_cast<int>(maps.size()));
         for (std::size_t i = 0; i < maps.size(); ++i) {
             if (!maps[i]) continue;
@@ -281,7 +283,6 @@ void GAME_MANAGER::onStart() {
     show(netfailure, false);
     if (auto* c = checker()) c->start_check(false, true);
 
-    mode = Stored::get(keys::mode);
     for (const auto& m : modemanager) show(m, false);
     if (mode == 0) {
         show(wavespawnpoints, true);

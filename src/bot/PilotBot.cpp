@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "battle/GAME_MANAGER.h"
+#include "flight/OtherEnemyManager.h"
+#include "modes/wave_manager.h"
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
 #include "runtime/input/InputState.h"
@@ -12,6 +14,7 @@
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/services/MarkerService.h"
 #include "weapons/WeaponController.h"
+#include "weapons/WeaponLauncher.h"
 
 namespace game {
 
@@ -48,6 +51,11 @@ void PilotBot::on_frame_begin(runtime::Engine& engine) {
 
 GameObject* PilotBot::nearest_enemy(runtime::Engine& engine, const Vector3& from) {
     engine.find_all_with_tag("Enemy", enemies_);
+    // The warships of the warship scene are tagged apart (the waves do not
+    // count them): their hulls are fair game too, their turrets are not.
+    engine.find_all_with_tag("Warship", warships_);
+    for (GameObject* w : warships_)
+        if (w->get_component<Stratoform::OtherEnemyManager>()) enemies_.push_back(w);
     GameObject* best = nullptr;
     float best_d2 = 0.0f;
     for (GameObject* e : enemies_) {
@@ -116,14 +124,35 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
         }
     }
     if (now < extend_until_) enemy = nullptr;
+    // A target on the ground or the sea is attacked in passes: run in from
+    // far enough out that it stays ahead in the rocket cone while the lock
+    // builds, fly over it, then run out straight before turning back.
+    const Vector3 flat_forward = Vector3(forward.x, 0.0f, forward.z).normalized();
+    if (enemy && now >= run_out_until_ && on_the_ground(*enemy)) {
+        Vector3 across = enemy->transform().position() - position;
+        across.y = 0.0f;
+        const float d = across.magnitude();
+        const bool passed =
+            d < settings_.pass_distance || (d < settings_.run_in_distance * 0.5f &&
+                                            Vector3::dot(flat_forward, across.normalized()) < 0.3f);
+        if (passed) {
+            run_out_until_ = now + settings_.run_out_seconds;
+            run_out_heading_ = flat_forward;
+        }
+    }
+    const bool running_out = now < run_out_until_;
+    if (running_out) enemy = nullptr;
     Vector3 aim;
-    if (enemy) {
+    Vector3 enemy_velocity;
+    if (running_out) {
+        aim = position + run_out_heading_ * 1000.0f;
+        aim.y = position.y - clearance + settings_.cruise_clearance + 120.0f;
+    } else if (enemy) {
         // Lead the target by the time a shell needs to get there.
         aim = enemy->transform().position();
-        if (auto* body = enemy->get_component<runtime::Rigidbody>()) {
-            const float flight = (aim - position).magnitude() / (settings_.shot_speed + speed);
-            aim = aim + body->velocity() * flight;
-        }
+        const float flight = (aim - position).magnitude() / (settings_.shot_speed + speed);
+        enemy_velocity = target_velocity(*enemy, dt);
+        aim = aim + enemy_velocity * flight;
     } else if (centre) {
         aim = centre->transform().position();
         aim.y = std::max(aim.y, position.y - clearance + settings_.cruise_clearance + 100.0f);
@@ -137,8 +166,12 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
         enemy && distance < settings_.fire_range &&
         Vector3::dot(forward, wanted) > std::cos(settings_.fire_cone_degrees * mathf::DEG2RAD);
 
-    // Near the ground the bot never noses down toward a target below it.
-    if (clearance < settings_.cruise_clearance && wanted.y < 0.0f) wanted.y = 0.0f;
+    // Near the ground the bot never noses down toward a target below it,
+    // except in a strafing run at a ground target, which the terrain check
+    // above ends before the ground comes too close.
+    const bool strafing = enemy && on_the_ground(*enemy);
+    const float floor = strafing ? settings_.strafe_clearance : settings_.cruise_clearance;
+    if (clearance < floor && wanted.y < 0.0f) wanted.y = 0.0f;
     wanted.y = mathf::clamp(wanted.y, -0.5f, 0.7f);
     wanted = wanted.normalized();
 
@@ -180,15 +213,114 @@ void PilotBot::fly(runtime::Engine& engine, GameObject& jet) {
     set_stick(engine, horizontal, vertical);
     set_boost(settings_.boost_distance >= 0.0f && enemy && !pulling_up_ &&
               distance > settings_.boost_distance);
-    const bool rocket_shot = enemy && !pulling_up_ && distance < settings_.rocket_range &&
-                             Vector3::dot(forward, to_aim.normalized()) >
-                                 std::cos(settings_.rocket_cone_degrees * mathf::DEG2RAD) &&
-                             engine.time_state().time >= next_rocket_;
-    if (rocket_shot) {
+    // Rockets: the first press in the cone arms them (the launcher only
+    // searches for a lock while rockets are the current weapon); the next
+    // presses wait for the lock, so the rockets home.
+    const bool in_rocket_cone = enemy && !pulling_up_ && distance < settings_.rocket_range &&
+                                Vector3::dot(forward, to_aim.normalized()) >
+                                    std::cos(settings_.rocket_cone_degrees * mathf::DEG2RAD);
+    // Against a ground or naval target the third weapon comes first when
+    // the cockpit shows its button: the air-to-ground missile locks on like
+    // the rockets, napalm is released when its burst would land on the
+    // target.
+    if (enemy && !pulling_up_ &&
+        third_weapon(engine, jet, *enemy, strafing, velocity, enemy_velocity))
+        return;
+    const Armament::WeaponLauncher* rockets = launcher(jet, 1);
+    const bool armed = rockets && rockets->OnActive;
+    const bool locked = armed && rockets->target && !rockets->Reloading && rockets->Ammo > 0;
+    if (enemy && !pulling_up_ && now >= next_rocket_ && (locked || (in_rocket_cone && !armed))) {
         press_rockets(engine);
         return;
     }
-    hold_trigger(engine, jet, on_target && !pulling_up_);
+    // While the rockets are locking on, the cannon waits for a sure shot.
+    const bool locking = armed && in_rocket_cone && !rockets->Reloading;
+    hold_trigger(engine, jet, on_target && !pulling_up_ && !locking);
+}
+
+bool PilotBot::third_weapon(runtime::Engine& engine, GameObject& jet, GameObject& target,
+                            bool on_ground, const Vector3& velocity,
+                            const Vector3& target_velocity) {
+    auto* manager = MAINCONTROLLER::GAME_MANAGER::instance.get();
+    if (!manager || !manager->thirdweapon ||
+        !manager->thirdweapon->game_object().active_in_hierarchy())
+        return false;
+    const bool missile = manager->wavemanager && manager->wavemanager->isbattleship;
+    const Armament::WeaponLauncher* weapon = launcher(jet, missile ? 3 : 2);
+    if (!weapon || weapon->Reloading || weapon->Ammo <= 0) return false;
+    const double now = engine.time_state().time;
+    const runtime::Transform& t = jet.transform();
+    const Vector3 to = target.transform().position() - t.position();
+    bool press = false;
+    if (weapon->Seeker) {
+        // The air-to-ground missile is for ships and ground targets only.
+        if (!on_ground) return false;
+        // Armed by a first press in its cone, then fired once locked on;
+        // while the lock builds no other weapon is touched, since any other
+        // button would take the launcher's turn.
+        const bool in_cone = to.magnitude() < weapon->DistanceLock &&
+                             Vector3::dot(t.forward(), to.normalized()) > weapon->AimDirection;
+        if (weapon->OnActive && !weapon->target) {
+            if (in_cone) release_trigger(*manager);
+            return in_cone;
+        }
+        if (!weapon->OnActive && !in_cone) return false;
+        if (now < next_third_) {
+            release_trigger(*manager);
+            return true;
+        }
+        next_third_ = now + (weapon->OnActive ? 0.6 : 2.5);
+        press = true;
+    } else {
+        // Where a bomb let go now bursts (on the ground under a ground
+        // target, else at its fuse) and where the target is by then.
+        const Vector3 start = weapon->transform().position();
+        const Vector3 thrown = velocity + t.forward() * settings_.napalm_push;
+        const Vector3 at = target.transform().position();
+        Vector3 burst = start;
+        float when = 0.0f;
+        for (; when <= settings_.napalm_fuse; when += 0.05f) {
+            burst = start + thrown * when + Vector3(0.0f, -4.905f * when * when, 0.0f);
+            if (on_ground && burst.y <= at.y) break;
+        }
+        press = Vector3::distance(burst, at + target_velocity * when) < settings_.napalm_radius;
+    }
+    if (!press) return false;
+    release_trigger(*manager);
+    manager->call("shootnapalm");
+    return true;
+}
+
+void PilotBot::release_trigger(MAINCONTROLLER::GAME_MANAGER& manager) {
+    if (trigger_) manager.cancel_invoke("shootinginvoke");
+    trigger_ = false;
+}
+
+Vector3 PilotBot::target_velocity(GameObject& target, float dt) {
+    const Vector3 at = target.transform().position();
+    Vector3 moved;
+    // A body moved by its transform (a bomber, a ship) has no velocity of
+    // its own: its motion since the last frame stands in.
+    if (tracked_ == &target && dt > 0.0f) moved = (at - tracked_at_) / dt;
+    tracked_ = &target;
+    tracked_at_ = at;
+    if (auto* body = target.get_component<runtime::Rigidbody>()) {
+        if (!body->isKinematic) return body->velocity();
+    }
+    return moved;
+}
+
+bool PilotBot::on_the_ground(GameObject& target) {
+    if (!target.get_component<Stratoform::OtherEnemyManager>()) return false;
+    return ground_along(target.transform().position() + Vector3::up() * 5.0f, Vector3::down(),
+                        60.0f) >= 0.0f;
+}
+
+const Armament::WeaponLauncher* PilotBot::launcher(GameObject& jet, int slot) {
+    auto* weapons = jet.get_component<Armament::WeaponController>();
+    if (!weapons || slot < 0 || slot >= static_cast<int>(weapons->WeaponLists.size()))
+        return nullptr;
+    return weapons->WeaponLists[static_cast<std::size_t>(slot)].get();
 }
 
 const GameObject* PilotBot::incoming_missile(runtime::Engine& engine, const Vector3& from) {

@@ -10,6 +10,12 @@
 namespace runtime {
 class MarkerService;
 }
+namespace Armament {
+class WeaponLauncher;
+}
+namespace MAINCONTROLLER {
+class GAME_MANAGER;
+}
 
 namespace game {
 
@@ -35,11 +41,23 @@ class PilotBot : public runtime::EngineSystem {
         float circling_seconds = 12.0f;        // target behind this long: break off the fight
         double extend_seconds = 10.0;          // and fly out this long before coming back
         float missile_warning_range = 700.0f;  // break away from a missile this close
-        float turn_pull = 0.0f;                // nose-up degrees per degree off heading, in turns
+        float turn_pull = 0.8f;                // nose-up degrees per degree off heading, in turns
         float shot_speed = 450.0f;             // m/s beyond the jet's own, for leading a target
-        float max_bank_degrees = 70.0f;
+        float max_bank_degrees = 80.0f;
         float stick_degrees = 80.0f;       // the attitude a full stick commands
         double quit_after_gameover = 5.0;  // seconds; negative: keep running
+        // Passes at ground and naval targets: run in from about this far,
+        // count the pass flown once this close, then run out for a while.
+        float run_in_distance = 1400.0f;
+        float pass_distance = 250.0f;
+        double run_out_seconds = 9.0;
+        float strafe_clearance = 60.0f;  // a strafing run noses down to here
+        // A napalm bomb leaves the jet this much faster (m/s, forward),
+        // bursts after this fuse (s) or on the ground, and is released when
+        // its burst would meet the target within this radius (m).
+        float napalm_push = 40.0f;
+        float napalm_fuse = 2.0f;
+        float napalm_radius = 22.0f;
     };
 
     PilotBot() = default;
@@ -66,6 +84,23 @@ class PilotBot : public runtime::EngineSystem {
     // rocket press changes the current slot).
     void press_rockets(runtime::Engine& engine);
     void set_boost(bool on);
+    // Presses the third weapon button when the cockpit shows it and the
+    // moment is right: the air-to-ground missile at a ground or naval target,
+    // napalm when its burst would meet the target. True when pressed (or
+    // while the missile is locking on).
+    bool third_weapon(runtime::Engine& engine, runtime::GameObject& jet,
+                      runtime::GameObject& target, bool on_ground, const runtime::Vector3& velocity,
+                      const runtime::Vector3& target_velocity);
+    // Lets go of the cannon button.
+    void release_trigger(MAINCONTROLLER::GAME_MANAGER& manager);
+    // The target's velocity: its body's, or for a body moved by its
+    // transform, its motion over the last frame.
+    runtime::Vector3 target_velocity(runtime::GameObject& target, float dt);
+    // A target no pilot flies (a tank, gun, ship or station) that sits on the
+    // ground or the sea.
+    bool on_the_ground(runtime::GameObject& target);
+    // The jet's launcher in `slot`, or null.
+    static const Armament::WeaponLauncher* launcher(runtime::GameObject& jet, int slot);
     // The nearest missile homing on the player, from the radar's warnings.
     const runtime::GameObject* incoming_missile(runtime::Engine& engine,
                                                 const runtime::Vector3& from);
@@ -75,6 +110,7 @@ class PilotBot : public runtime::EngineSystem {
     runtime::Ref<runtime::GameObject> centre_;
     runtime::Ref<runtime::MarkerService> radar_;
     std::vector<runtime::GameObject*> enemies_;
+    std::vector<runtime::GameObject*> warships_;
     std::vector<runtime::RaycastHit> hits_;
     float horizontal_ = 0.0f, vertical_ = 0.0f;
     bool stick_sent_ = false;
@@ -82,10 +118,15 @@ class PilotBot : public runtime::EngineSystem {
     bool pulling_up_ = false;
     double next_shot_ = 0.0;  // when the battle manager has no cannon button
     double next_rocket_ = 0.0;
+    double next_third_ = 0.0;
     bool boosting_ = false;
     double next_flares_ = 0.0;
     float behind_for_ = 0.0f;
     double extend_until_ = -1.0;
+    double run_out_until_ = -1.0;
+    runtime::Ref<runtime::GameObject> tracked_;
+    runtime::Vector3 tracked_at_;
+    runtime::Vector3 run_out_heading_;
     double gameover_at_ = -1.0;
 };
 

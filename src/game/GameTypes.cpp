@@ -20,11 +20,10 @@
 #include "flight/RadarTypes.h"
 #include "flight/SHOOT.h"
 #include "flight/SpawnerTypes.h"
+#include "flight/TargetTypes.h"
 #include "input/TouchInputTypes.h"
 #include "menus/BattleLauncher.h"
-#include "modes/onevsone_manager.h"
-#include "modes/twovstwo_manager.h"
-#include "modes/wave_manager.h"
+#include "modes/ModeTypes.h"
 #include "profile/CloudTypes.h"
 #include "profile/DataObject.h"
 #include "profile/PlayerData.h"
@@ -83,13 +82,12 @@ void register_game_types() {
     Stratoform::register_flight_camera_types();
     r.add<Stratoform::SHOOT>("Stratoform::SHOOT");
     Stratoform::register_radar_types();
+    Stratoform::register_target_types();
 
     /* BATTLE AND MODES */
     r.add_value<MAINCONTROLLER::stateui>("MAINCONTROLLER::stateui");
     r.add<MAINCONTROLLER::GAME_MANAGER>("MAINCONTROLLER::GAME_MANAGER");
-    r.add<MAINCONTROLLER::wave_manager>("MAINCONTROLLER::wave_manager");
-    r.add<MAINCONTROLLER::onevsone_manager>("MAINCONTROLLER::onevsone_manager");
-    r.add<MAINCONTROLLER::twovstwo_manager>("MAINCONTROLLER::twovstwo_manager");
+    MAINCONTROLLER::register_mode_types();
     MAINCONTROLLER::register_cockpit_types();
     Stratoform::register_spawner_types();
 

@@ -11,8 +11,9 @@
 
 namespace MAINCONTROLLER {
 
-// The one-versus-one dogfight's mode manager, declared with its fields; the
-// dogfight itself arrives with the computer pilots.
+// The one-versus-one dogfight's mode manager: one enemy at a time, the
+// versus record's first opponent, always at the spawn place drawn for the
+// battle. The battle manager calls spawn() again for each respawn.
 class onevsone_manager : public runtime::Component {
   public:
     std::vector<runtime::Ref<runtime::GameObject>> spawnpoints;
@@ -23,6 +24,11 @@ class onevsone_manager : public runtime::Component {
     int enemyspawnindex = 0;
 
     static void describe(runtime::TypeBuilder<onevsone_manager>& t);
+
+    void onStart() override;
+
+    // Spawns the enemy at the battle's spawn place.
+    void spawn();
 };
 
 }  // namespace MAINCONTROLLER

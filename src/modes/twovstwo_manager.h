@@ -9,9 +9,16 @@
 #include "runtime/Resources.h"
 #include "runtime/Template.h"
 
+namespace runtime {
+class GameObject;
+}
+
 namespace MAINCONTROLLER {
 
-// The two-versus-two dogfight's mode manager, declared with its fields.
+// The two-versus-two dogfight's mode manager: the versus record's two
+// opponents and the wingman, spawned 0, 2 and 4 s into the battle. Enemy one
+// comes back at the last drawn spawn place; enemy two and the friend each
+// draw a new one. The battle manager calls the three spawns for respawns.
 class twovstwo_manager : public runtime::Component {
   public:
     std::vector<runtime::Ref<runtime::GameObject>> spawnpoints;
@@ -26,6 +33,18 @@ class twovstwo_manager : public runtime::Component {
     int enemytwospawnindex = 0;
 
     static void describe(runtime::TypeBuilder<twovstwo_manager>& t);
+
+    void onStart() override;
+
+    void spawnenemyone();
+    void spawnenemytwo();
+    void spawnfriend();
+
+  private:
+    void drawspawnpoint();
+    runtime::GameObject* spawnat(const std::vector<runtime::Resource<runtime::Template>>& list,
+                                 int index, const char* list_name, const std::string& tag);
+    void setenemynumber(runtime::GameObject* jet, int number);
 };
 
 }  // namespace MAINCONTROLLER

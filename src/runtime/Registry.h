@@ -133,6 +133,11 @@ class TypeInfo {
         operations;
     std::unordered_map<std::string, std::function<Routine(Component&)>, StringHash, StringKeyEqual>
         routines;
+    // Checks of the data as a whole (a list that needs three entries, a
+    // field that must be set), run once the file holding the component is
+    // built and its references bound. A check fails through ctx.fail() with
+    // ctx.field set to the faulty field; the load then fails naming it.
+    std::vector<std::function<void(const Component&, LoadContext& ctx)>> checks;
 };
 
 template <class T>
@@ -252,6 +257,15 @@ class TypeBuilder {
     // A routine that can be started by name.
     TypeBuilder& routine(std::string name, Routine (T::*fn)()) {
         info_.routines[std::move(name)] = [fn](Component& c) { return (static_cast<T&>(c).*fn)(); };
+        return *this;
+    }
+
+    // A check of the loaded data (see TypeInfo::checks); `fn` is called as
+    // fn(const T&, LoadContext&).
+    template <class Fn>
+    TypeBuilder& check(Fn fn) {
+        info_.checks.push_back(
+            [fn](const Component& c, LoadContext& ctx) { fn(static_cast<const T&>(c), ctx); });
         return *this;
     }
 

@@ -231,6 +231,11 @@ void SceneBuilder::add_components(GameObject& o, const json& list, const std::st
         }
         Component& c = *o.attach(std::move(component));
         if (auto f = entry.find("fields"); f != entry.end()) set_fields(c, *f, file, scope);
+        for (const TypeInfo* t = type; t; t = t->base) {
+            if (t->checks.empty()) continue;
+            checked_.emplace_back(&c, file);
+            break;
+        }
     }
 }
 
@@ -391,6 +396,17 @@ void SceneBuilder::resolve() {
         }
     }
     ctx_.pending_references().clear();
+    for (const auto& [c, file] : checked_) {
+        for (const TypeInfo* t = &c->type(); t; t = t->base) {
+            for (const auto& check : t->checks) {
+                ctx_.file = file;
+                ctx_.object_path = c->game_object().path();
+                ctx_.field = c->type().name;
+                check(*c, ctx_);
+            }
+        }
+    }
+    checked_.clear();
 }
 
 void SceneBuilder::wake() {

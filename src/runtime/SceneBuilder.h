@@ -32,6 +32,7 @@ class SceneBuilder {
     GameObject& build_root(const json& description);
     // Builds a template instance as a root (instantiate()).
     GameObject& build_template_root(const struct Template& t);
+    // Binds the references, then runs the types' data checks.
     void resolve();
     // Places the built roots in the world: their hooks run now.
     void wake();
@@ -87,6 +88,8 @@ class SceneBuilder {
     LoadContext ctx_;
     std::vector<GameObject*> roots_;
     std::vector<GameObject*> all_;
+    // Components whose type checks its data, with the file they come from.
+    std::vector<std::pair<Component*, std::string>> checked_;
     std::size_t built_ = 0;
     // While building: the names from the outermost root down to the object
     // being built, the instances' swaps, and the templates being built (a

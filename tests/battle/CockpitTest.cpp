@@ -108,6 +108,14 @@ class CockpitTest : public rt_test::RuntimeTest {
             s.set_int("mode", mode);
             s.set_int("0ReactorID", reactor);
         });
+        // Mode 3 is played by a scene that carries a mission.
+        std::string scene = kBattle;
+        if (mode == 3)
+            scene.insert(scene.find("{\"objects\": [") + 13, R"(
+  {"name": "Mission", "components": [{"type": "MAINCONTROLLER::Missionfive", "fields": {
+    "missionspawnpoints": ["@/SpawnPoint", "@/SpawnPoint", "@/SpawnPoint"],
+    "missionenemies": ["res:PlayerVehicles/AircraftJet_0"]}}]},)");
+        assets.write("scenes/1MODES_SCENE.json", scene);
         engine->load_scene_now("1MODES_SCENE");
         // The cloud profile the hangar loaded: five reactors.
         auto* cloud =

@@ -60,6 +60,15 @@ const char* kBattle = R"({"objects": [
     "netfailure": "@/HUD/NetFailure", "timer": "@/HUD/Timer#UI::Text"}}]}
 ]})";
 
+// The scene with a mission that has what it needs to load.
+std::string with_mission(std::string scene) {
+    scene.insert(scene.find("{\"objects\": [") + 13, R"(
+  {"name": "Mission", "components": [{"type": "MAINCONTROLLER::Missionfive", "fields": {
+    "missionspawnpoints": ["@/SpawnPoint", "@/SpawnPoint", "@/SpawnPoint"],
+    "missionenemies": ["res:PlayerVehicles/AircraftJet_0"]}}]},)");
+    return scene;
+}
+
 class GameManagerTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
@@ -78,6 +87,8 @@ class GameManagerTest : public rt_test::RuntimeTest {
             s.set_int("mode", mode);
             if (more) more(s);
         });
+        // Mode 3 is played by a scene that carries a mission.
+        if (mode == 3) assets.write("scenes/1MODES_SCENE.json", with_mission(kBattle));
         if (warship) {
             // The flag is scene data; set it on the file's wave manager.
             std::string scene = kBattle;

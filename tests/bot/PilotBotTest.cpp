@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "battle/GAME_MANAGER.h"
-#include "game/GameTypes.h"
 #include "bot/PilotBot.h"
 #include "bot/PlayerInvulnerability.h"
+#include "game/GameTypes.h"
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
 #include "runtime/physics/Physics.h"
@@ -24,8 +24,8 @@ using runtime::Vector3;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// The bot in the real battle scene with the mission mode stored, so that no
-// mode manager runs: no wave spawns and no countdown ends the battle.
+// The bot in the real battle scene with its mode managers switched off: no
+// wave spawns and no countdown ends the battle.
 class PilotBotTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -35,12 +35,13 @@ class PilotBotTest : public ::testing::Test {
         runtime::OnlineServices::set_embedded_backend(nullptr);
         game::register_game_types();
         store_ = std::make_unique<runtime::KeyValueStore>(data_ / "store.db");
-        store_->set_int("mode", 3);
+        store_->set_int("mode", 0);
         engine_ = std::make_unique<Engine>();
         engine_->set_store(store_.get());
         runtime::start_interface_services(*engine_);
         engine_->add_system(&bot_);
         engine_->load_scene_now("1MODES_SCENE");
+        engine_->find("/Modes")->set_active(false);
         engine_->step(kFrame);
         // Whatever targets the scene carries, the only enemy is the one a test places.
         for (GameObject* o : engine_->find_all_with_tag("Enemy")) engine_->destroy_immediate(o);

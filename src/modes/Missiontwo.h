@@ -1,0 +1,15 @@
+#pragma once
+
+#include "modes/Mission.h"
+
+namespace MAINCONTROLLER {
+
+// Mission two: six enemy jets in pairs at the three spawn points; won at the sixth kill. Only the
+// first spawn is tagged by the mission.
+class Missiontwo : public Mission {
+  public:
+    static void describe(runtime::TypeBuilder<Missiontwo>& t);
+    const MissionPlan& plan() const override;
+};
+
+}  // namespace MAINCONTROLLER
