@@ -262,8 +262,9 @@ namespace {
 // Once per key and store file: the game reads some keys every frame.
 void warn_out_of_range(std::string_view key, const std::string& held, const KeyForm& form,
                        const std::string& used) {
-    static std::set<std::pair<std::string, std::string>> warned;
-    auto id = std::make_pair(Stored::store().file().string(), std::string(key));
+    // Once per store, key and value: an edited folder is reported, not every read of it.
+    static std::set<std::string> warned;
+    auto id = Stored::store().file().string() + '\n' + std::string(key) + '\n' + held;
     if (!warned.insert(std::move(id)).second) return;
     runtime::Log::warning("Stored key \"" + std::string(key) + "\" holds " + held +
                           ", which is not " + form.expected() + "; using " + used);

@@ -98,6 +98,16 @@ const char* kTables =
 const char* kHangar = R"({"objects": [
   {"name": "CloudManager", "components": [{"type": "MAINCONTROLLER::CloudManager"}]}]})";
 
+// The battle scene with a mission that has what it needs to load: mode 3 is
+// played only by a scene that carries one.
+std::string with_mission(std::string scene) {
+    scene.insert(scene.find("{\"objects\": [") + 13, R"(
+  {"name": "Mission", "components": [{"type": "MAINCONTROLLER::Missionfive", "fields": {
+    "missionspawnpoints": ["@/SpawnPoint", "@/SpawnPoint", "@/SpawnPoint"],
+    "missionenemies": ["res:PlayerVehicles/AircraftJet_0"]}}]},)");
+    return scene;
+}
+
 class ResultsTest : public cloud_test::CloudGameTest {
   protected:
     void SetUp() override {
@@ -321,6 +331,7 @@ TEST_F(ResultsTest, ABattleOnItsOwnShowsTheAwardsAndSaysTheyWereNotSent) {
 }
 
 TEST_F(ResultsTest, AMissionShowsAndSendsNothing) {
+    assets.write("scenes/1MODES_SCENE.json", with_mission(battle_scene(kTables)));
     battle(3);
     const std::size_t before = engine->events().recorded().size();
     end_battle();

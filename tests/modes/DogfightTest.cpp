@@ -1,3 +1,4 @@
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -315,11 +316,17 @@ TEST_F(DogfightTest, ADogfightManagerSwitchedOnInAnotherModeSpawnsNothing) {
 
 TEST_F(DogfightTest, AModeTheSceneCannotPlayIsReportedAndPlayedAsWaveSurvival) {
     runtime::LogCapture log;
-    for (int stored : {3, 7, -1}) {
+    // A mission on the wave scene is the battle mode's to refuse; a value no
+    // mode has never leaves the store's range check.
+    const std::pair<int, const char*> cases[] = {
+        {3, "wave survival (mode 0) is played"},
+        {7, "Stored key \"mode\" holds 7"},
+        {-1, "Stored key \"mode\" holds -1"}};
+    for (const auto& [stored, message] : cases) {
         GAME_MANAGER& gm = battle(stored);
         EXPECT_EQ(gm.mode, 0) << "stored " << stored;
         EXPECT_TRUE(engine_->find("/Modes/Waves")) << "stored " << stored;
-        EXPECT_TRUE(log.contains("wave survival (mode 0) is played")) << "stored " << stored;
+        EXPECT_TRUE(log.contains(message)) << "stored " << stored;
         log.clear();
         engine_.reset();
     }
