@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev libpq-dev libcpp-httplib-dev libsodium-dev
   fonts-dejavu-core fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev llvm-14
   postgresql xvfb xauth libgl1-mesa-dri
 )
 
