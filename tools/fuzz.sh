@@ -4,7 +4,8 @@
 #   tools/fuzz.sh wav --seconds 600    one target for ten minutes
 #   tools/fuzz.sh --list               the targets
 # Each target starts from its seeds in fuzz/corpus/TARGET (every seed is run
-# first: a seed that fails is a regression) and keeps what it learns in
+# first: a seed that fails is a regression), with the words of its format from
+# fuzz/TARGET.dict when there is one, and keeps what it learns in
 # build/sanitize/fuzz-corpus/TARGET. A crash, a sanitizer report, a leak, an
 # input slower than 10 s or over 2 GB of memory stops the target; the input is
 # kept in build/sanitize/fuzz-artifacts/TARGET/ and the exit code is 1.
@@ -21,7 +22,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds="${2:?--seconds needs a number}"; shift 2 ;;
     --list) list=1; shift ;;
     --) shift; extra=("$@"); break ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^set -/p' "$0" | grep '^#' | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) only="$1"; shift ;;
   esac
@@ -58,9 +59,11 @@ for t in "${targets[@]}"; do
   artifacts="$build/fuzz-artifacts/$t"
   mkdir -p "$work" "$artifacts"
   log="$build/fuzz-$t.log"
+  dict=()
+  [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
   echo "== fuzz $t for $seconds s (log: $log)"
   if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" "${extra[@]}" \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "${dict[@]}" "${extra[@]}" \
       "$work" "fuzz/corpus/$t" >"$log" 2>&1; then
     grep -E "^stat::number_of_executed_units|^Done " "$log" | sed 's/^/   /' || true
   else
