@@ -65,7 +65,7 @@ for t in "${targets[@]}"; do
   if "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts/" "${dict[@]}" "${extra[@]}" \
       "$work" "fuzz/corpus/$t" >"$log" 2>&1; then
-    grep -E "^stat::number_of_executed_units|^Done " "$log" | sed 's/^/   /' || true
+    grep -E "^Done " "$log" | sed "s/^/   /" || true
   else
     echo "   FAULT: $t stopped on an input; the report:"
     grep -E "ERROR|runtime error|SUMMARY|skyduel fuzz|Test unit written|Running: " "$log" \
