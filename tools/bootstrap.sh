@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 libclang-rt-14-dev llvm-14
   postgresql xvfb xauth libgl1-mesa-dri glslang-tools
 )
 

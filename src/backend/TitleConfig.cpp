@@ -25,6 +25,22 @@ bool valid_code(std::string_view s, std::size_t max) {
     return true;
 }
 
+// True when a repetition count or back-reference in a pattern has more than
+// three digits: the standard library's regex compiler overflows on huge ones
+// and builds a state per repetition.
+bool has_oversized_number(std::string_view pattern) {
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c != '\\' && c != '{' && c != ',') continue;
+        std::size_t digits = 0;
+        while (i + 1 + digits < pattern.size() && pattern[i + 1 + digits] >= '0' &&
+               pattern[i + 1 + digits] <= '9')
+            ++digits;
+        if (digits > 3) return true;
+    }
+    return false;
+}
+
 class Reader {
   public:
     explicit Reader(const std::string& source) : source_(source) {}
@@ -44,6 +60,20 @@ class Reader {
         const Json& v = member(obj, key, where);
         if (!v.is_string()) fail(where + "." + key, "must be a string");
         return v.get<std::string>();
+    }
+
+    // An optional member: `fallback` when absent, else it must be a string.
+    std::string string_or(const Json& obj, const char* key, const std::string& fallback,
+                          const std::string& where) const {
+        if (!obj.contains(key)) return fallback;
+        return string(obj, key, where);
+    }
+
+    bool flag_or(const Json& obj, const char* key, bool fallback, const std::string& where) const {
+        if (!obj.contains(key)) return fallback;
+        const Json& v = obj[key];
+        if (!v.is_boolean()) fail(where + "." + key, "must be true or false");
+        return v.get<bool>();
     }
 
     std::int64_t amount(const Json& v, const std::string& where) const {
@@ -84,7 +114,8 @@ TitleConfig TitleConfig::parse(std::string_view text, const std::string& source_
     Json root;
     try {
         root = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Syntax errors and numbers too large for any type alike.
         r.fail("file", std::string("not valid JSON: ") + e.what());
     }
 
@@ -100,7 +131,7 @@ TitleConfig TitleConfig::parse(std::string_view text, const std::string& source_
         c.code = r.string(currencies[i], "code", where);
         if (!valid_code(c.code, 16)) r.fail(where, "bad currency code");
         if (cfg.currency(c.code)) r.fail(where, "currency \"" + c.code + "\" listed twice");
-        c.name = currencies[i].value("name", c.code);
+        c.name = r.string_or(currencies[i], "name", c.code, where);
         c.starting_balance = r.amount(r.member(currencies[i], "starting_balance", where),
                                       where + ".starting_balance");
         cfg.currencies_.push_back(std::move(c));
@@ -155,9 +186,9 @@ TitleConfig TitleConfig::parse(std::string_view text, const std::string& source_
             size("password_min_length", cfg.rules_.password_min_length);
         cfg.rules_.password_max_length =
             size("password_max_length", cfg.rules_.password_max_length);
-        cfg.rules_.email_pattern = a.value("email_pattern", "");
-        cfg.rules_.username_pattern = a.value("username_pattern", "");
-        cfg.rules_.username_required = a.value("username_required", true);
+        cfg.rules_.email_pattern = r.string_or(a, "email_pattern", "", "account_rules");
+        cfg.rules_.username_pattern = r.string_or(a, "username_pattern", "", "account_rules");
+        cfg.rules_.username_required = r.flag_or(a, "username_required", true, "account_rules");
     }
     if (cfg.rules_.email_pattern.empty())
         cfg.rules_.email_pattern = R"(^[A-Za-z0-9._%+-]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+$)";
@@ -167,6 +198,10 @@ TitleConfig TitleConfig::parse(std::string_view text, const std::string& source_
         cfg.rules_.password_max_length < cfg.rules_.password_min_length ||
         cfg.rules_.password_max_length > 1024)
         r.fail("account_rules", "password lengths must satisfy 1 <= min <= max <= 1024");
+    for (const std::string* pattern : {&cfg.rules_.email_pattern, &cfg.rules_.username_pattern}) {
+        if (has_oversized_number(*pattern))
+            r.fail("account_rules", "bad pattern: a count or back-reference above 999");
+    }
     try {
         cfg.rules_.email_regex = std::regex(cfg.rules_.email_pattern, std::regex::ECMAScript);
         cfg.rules_.username_regex = std::regex(cfg.rules_.username_pattern, std::regex::ECMAScript);

@@ -16,7 +16,7 @@
 
 namespace runtime {
 class Engine;
-class MeshData;
+struct MeshData;
 class MeshRenderer;
 class WaterPlane;
 }  // namespace runtime

@@ -162,10 +162,11 @@ void Engine::for_each_running(void (Component::*hook)(), const char* name) {
 void Engine::run_pending_starts() {
     // Starting may create components that start in the same pass.
     for (int round = 0; round < 16 && !pending_starts_.empty(); ++round) {
-        std::vector<Component*> batch;
+        std::vector<Ref<Component>> batch;
         batch.swap(pending_starts_);
-        for (Component* c : batch) {
-            if (!c->alive() || !c->running_ || c->started_) continue;
+        for (const Ref<Component>& queued : batch) {
+            Component* c = queued.get();
+            if (!c || !c->running_ || c->started_) continue;
             c->started_ = true;
             call_hook(*c, &Component::onStart, "onStart");
         }
@@ -177,7 +178,7 @@ void Engine::on_component_running(Component& c, bool running) {
         c.update_slot_ = static_cast<std::uint32_t>(running_.size());
         running_.push_back(&c);
         ++running_count_;
-        if (!c.started_) pending_starts_.push_back(&c);
+        if (!c.started_) pending_starts_.emplace_back(&c);
     } else {
         if (c.update_slot_ < running_.size() && running_[c.update_slot_] == &c) {
             running_[c.update_slot_] = nullptr;
@@ -311,8 +312,10 @@ void Engine::unload(Scene& scene) {
     for (GameObject* root : scene.root_objects()) {
         if (root->alive() && &root->scene() == &scene) destroy_now(root);
     }
-    destroy_queue_.clear();
-    std::erase_if(delayed_destroys_, [](const DelayedDestroy& d) { return d.life.expired(); });
+    // What is queued for objects of other scenes (the persistent one) stays.
+    std::erase_if(destroy_queue_, [](const Ref<Object>& o) { return !o; });
+    std::erase_if(delayed_destroys_, [](const DelayedDestroy& d) { return !d.object; });
+    std::erase_if(pending_starts_, [](const Ref<Component>& c) { return !c; });
     scene.running_ = false;
     // Everything here is dead: release it now, before the scene goes.
     graveyard_objects_.clear();
@@ -457,7 +460,7 @@ void Engine::move_to_scene(GameObject& subtree, Scene& to) {
 void Engine::destroy(Object* object, double delay) {
     if (!object || !object->alive()) return;
     if (delay > 0.0) {
-        delayed_destroys_.push_back({time_.time + delay, object->life_token(), object});
+        delayed_destroys_.push_back({time_.time + delay, Ref<Object>(object)});
         return;
     }
     if (auto* o = dynamic_cast<GameObject*>(object)) {
@@ -467,7 +470,7 @@ void Engine::destroy(Object* object, double delay) {
         if (c->destroy_pending_) return;
         c->destroy_pending_ = true;
     }
-    destroy_queue_.push_back(object);
+    destroy_queue_.emplace_back(object);
 }
 
 void Engine::destroy_immediate(Object* object) {
@@ -477,18 +480,20 @@ void Engine::destroy_immediate(Object* object) {
 
 void Engine::process_destroys() {
     for (auto& d : delayed_destroys_) {
-        if (!d.life.expired() && time_.time + 1e-6 >= d.at) {
-            destroy(d.object);
-            d.life.reset();
+        if (d.object && time_.time + 1e-6 >= d.at) {
+            destroy(d.object.get());
+            d.object.reset();
         }
     }
-    std::erase_if(delayed_destroys_, [](const DelayedDestroy& d) { return d.life.expired(); });
+    std::erase_if(delayed_destroys_, [](const DelayedDestroy& d) { return !d.object; });
     // Destroy hooks may queue more destroys; they are handled in this pass.
+    // By index and by copy: destroying may add to the queue meanwhile.
     for (std::size_t i = 0; i < destroy_queue_.size(); ++i) {
-        Object* object = destroy_queue_[i];
-        destroy_now(object);
+        if (Object* object = destroy_queue_[i].get()) destroy_now(object);
     }
     destroy_queue_.clear();
+    // Components queued to start that died this frame go before their memory.
+    std::erase_if(pending_starts_, [](const Ref<Component>& c) { return !c; });
 
     graveyard_objects_.clear();
     auto purge = [this](Scene& scene) {
@@ -509,8 +514,6 @@ void Engine::process_destroys() {
 }
 
 void Engine::destroy_now(Object* object) {
-    // Objects queued for destroy may already be gone (a parent went first);
-    // the queue holds raw pointers, so check by liveness lookup first.
     if (auto* o = dynamic_cast<GameObject*>(object)) {
         if (o->destroyed_) return;
         destroy_object_tree(*o);

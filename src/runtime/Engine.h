@@ -12,6 +12,7 @@
 
 #include "runtime/EventLog.h"
 #include "runtime/MainLoopQueue.h"
+#include "runtime/Ref.h"
 #include "runtime/Resources.h"
 #include "runtime/Routine.h"
 #include "runtime/Time.h"
@@ -182,22 +183,25 @@ class Engine {
     std::vector<std::shared_ptr<SceneLoad>> loads_;
 
     // Components whose hooks run each frame, in the order they started running.
+    // Raw pointers: a component leaves this list (and the tag index its
+    // object) the moment it stops running or is destroyed.
     std::vector<Component*> running_;
     std::size_t running_count_ = 0;
-    std::vector<Component*> pending_starts_;
     std::unordered_map<std::string, std::vector<GameObject*>> tag_index_;
 
+    // Lists that outlive the moment they are filled hold handles: a component
+    // destroyed after it was queued to start, or an object gone before its
+    // queued or delayed destroy comes up, is skipped, never touched.
+    std::vector<Ref<Component>> pending_starts_;
     struct DelayedDestroy {
         double at;
-        std::weak_ptr<const bool> life;
-        Object* object;
+        Ref<Object> object;
     };
     std::vector<DelayedDestroy> delayed_destroys_;
-    std::vector<Object*> destroy_queue_;
-    // Destroyed objects and components whose memory is released at the end
-    // of the frame, so loops in flight never touch freed memory.
+    std::vector<Ref<Object>> destroy_queue_;
+    // Destroyed objects whose memory is released at the end of the frame, so
+    // loops in flight never touch freed memory.
     std::vector<std::unique_ptr<GameObject>> graveyard_objects_;
-    std::vector<std::unique_ptr<Component>> graveyard_components_;
     bool lists_dirty_ = false;
 };
 

@@ -49,6 +49,12 @@ json Resources::parse_json(const std::string& text, const std::string& file_name
         throw DataError(file_name, "", "",
                         "not valid JSON at line " + std::to_string(line) + ", column " +
                             std::to_string(column) + ": " + message);
+    } catch (const json::exception& e) {
+        // A number too large for any type: the parser says which, not where.
+        std::string message = e.what();
+        auto bracket = message.find("] ");
+        if (bracket != std::string::npos) message = message.substr(bracket + 2);
+        throw DataError(file_name, "", "", "not valid JSON: " + message);
     }
 }
 

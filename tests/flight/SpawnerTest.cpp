@@ -206,7 +206,10 @@ TEST_P(AddForceTest, PushesAndSpinsTheBodyOnceWithTheStoredForce) {
     EXPECT_NEAR((push->rigidBody->velocity() - v).magnitude(), 0.0f, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pushes, AddForceTest, ::testing::Values(PushCase{false}, PushCase{true}));
+INSTANTIATE_TEST_SUITE_P(Pushes, AddForceTest, ::testing::Values(PushCase{false}, PushCase{true}),
+                         [](const auto& info) {
+                             return std::string(info.param.random ? "RandomForce" : "FixedForce");
+                         });
 
 struct KeyCase {
     runtime::KeyCode key;
@@ -233,6 +236,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, BasicControllerTest,
                                            KeyCase{runtime::KeyCode::A, {1, 0, 0}},
                                            KeyCase{runtime::KeyCode::D, {-1, 0, 0}},
                                            KeyCase{runtime::KeyCode::Q, {0, 1, 0}},
-                                           KeyCase{runtime::KeyCode::E, {0, -1, 0}}));
+                                           KeyCase{runtime::KeyCode::E, {0, -1, 0}}),
+                         [](const auto& info) {
+                             return "Key" + std::string(runtime::key_name(info.param.key));
+                         });
 
 }  // namespace

@@ -151,6 +151,8 @@ TEST_P(CounterLag, TheCounterShowsWave3WithinFourFrames) {
     EXPECT_EQ(waves.wavenumbertester, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(FramePhases, CounterLag, ::testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(FramePhases, CounterLag, ::testing::Range(0, 5), [](const auto& info) {
+    return "FrameCountMod5Is" + std::to_string(info.param);
+});
 
 }  // namespace

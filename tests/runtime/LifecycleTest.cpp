@@ -111,7 +111,7 @@ TEST_F(LifecycleTest, DestroyWaitsForTheEndOfTheFrameAndReferencesTurnFalse) {
     EXPECT_FALSE(component_ref);
     EXPECT_FALSE(wing_ref);
     EXPECT_TRUE(component_ref.dangling());
-    EXPECT_THROW(component_ref->label, MissingReferenceError);
+    EXPECT_THROW((void)component_ref->label, MissingReferenceError);
     EXPECT_EQ(e.active_scene().object_count(), 0u);
 }
 

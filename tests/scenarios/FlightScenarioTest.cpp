@@ -93,7 +93,9 @@ TEST_P(EveryJet, FliesLevelHandsOff) {
     EXPECT_LT(std::abs(bank()), 5.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Aircraft, EveryJet, ::testing::Range(0, 9));
+INSTANTIATE_TEST_SUITE_P(Aircraft, EveryJet, ::testing::Range(0, 9), [](const auto& info) {
+    return "AircraftJet_" + std::to_string(info.param);
+});
 
 TEST_F(FlightScenario, HandsOffTheJetHoldsLevelFlightForThirtySeconds) {
     float start = altitude();

@@ -163,7 +163,6 @@ class TerrainRenderer : public Renderer {
     struct Built;
     mutable std::shared_ptr<Built> built_;
     mutable std::shared_ptr<Heightfield> raw_;
-    std::uint64_t version_base_ = 0;
 };
 
 }  // namespace runtime

@@ -29,11 +29,15 @@ bool spans_volume(const std::vector<Vector3>& points) {
         }
         return std::pair{points[best], best_value};
     };
-    auto [b, ab] = farthest([&](const Vector3& p) { return (p - a).sqr_magnitude(); });
-    if (ab < 1e-12f) return false;
-    auto [c, off_line] =
+    // Plain variables, not structured bindings: the lambdas below capture b
+    // and c, which clang 14 does not allow for bindings.
+    const auto far_from_a = farthest([&](const Vector3& p) { return (p - a).sqr_magnitude(); });
+    if (far_from_a.second < 1e-12f) return false;
+    const Vector3 b = far_from_a.first;
+    const auto far_from_line =
         farthest([&](const Vector3& p) { return Vector3::cross(b - a, p - a).sqr_magnitude(); });
-    if (off_line < 1e-12f) return false;
+    if (far_from_line.second < 1e-12f) return false;
+    const Vector3 c = far_from_line.first;
     const Vector3 normal = Vector3::cross(b - a, c - a).normalized();
     auto [d, off_plane] =
         farthest([&](const Vector3& p) { return std::fabs(Vector3::dot(p - a, normal)); });
