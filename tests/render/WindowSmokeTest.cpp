@@ -159,8 +159,11 @@ TEST_F(WindowSmokeTest, TheScreenshotToolPassesTheWindowsOptionsAndSeedsAreFresh
     };
     auto given = shoot("--seed 42 --set mode=2 --set playername=Ace --log-level warning");
     EXPECT_EQ(start_of(given)["seed"], 42);
-    for (const auto& e : given)
-        if (e["type"] == "log") EXPECT_NE(e["level"], "info") << e.dump();
+    for (const auto& e : given) {
+        if (e["type"] == "log") {
+            EXPECT_NE(e["level"], "info") << e.dump();
+        }
+    }
     {
         runtime::KeyValueStore store(dir_ / "data" / "store.db");
         EXPECT_EQ(store.get_int("mode"), 2);
