@@ -299,9 +299,16 @@ class StallingProxy {
                 fds.push_back({b, POLLIN, 0});
             }
             if (::poll(fds.data(), fds.size(), 10) <= 0) continue;
+            // Only the pairs that were polled have entries in fds; one
+            // accepted now waits for the next round.
+            const std::size_t polled = pairs_.size();
             if (fds[0].revents & POLLIN) accept_one();
             std::vector<std::pair<int, int>> keep;
             for (std::size_t i = 0; i < pairs_.size(); ++i) {
+                if (i >= polled) {
+                    keep.push_back(pairs_[i]);
+                    continue;
+                }
                 auto [a, b] = pairs_[i];
                 bool ok = forward(fds[1 + 2 * i], a, b) && forward(fds[2 + 2 * i], b, a);
                 if (ok) {
