@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Missions, MissionScenario,
                                            MissionCase{"MISSION_07", "Missionseven", 3, true},
                                            MissionCase{"MISSION_08", "Missioneight", 3, true},
                                            MissionCase{"MISSION_09", "Missionnine", 1, true},
-                                           MissionCase{"MISSION_10", "Missionten", 1, false}),
+                                           MissionCase{"MISSION_10", "Missionten", 1, true}),
                          [](const auto& info) { return std::string(info.param.mission); });
 
 // The player's death during the briefing loses the mission at once.
