@@ -57,14 +57,14 @@ TEST_F(MenuCameraTest, TheHangarCameraEasesFromZeroToItsStartAnglesAroundTheJet)
     EXPECT_FALSE(cam.uiOrbitRes);
     EXPECT_FLOAT_EQ(cam.velX, -4.0f);
     EXPECT_FLOAT_EQ(cam.velY, 18.0f);
-    EXPECT_FLOAT_EQ(cam.newDistance, 13.0f);
+    EXPECT_FLOAT_EQ(cam.newDistance, 12.0f);
     EXPECT_LT(std::abs(cam.x), 0.1f);  // one frame on the way from 0
 
     frames(600);
     EXPECT_NEAR(cam.x, -4.0f, 0.01f);
     EXPECT_NEAR(cam.y, 18.0f, 0.01f);
     const Quaternion r = Quaternion::euler(cam.y, cam.x, 0.0f);
-    EXPECT_LT(Vector3::distance(camera_position(), r * Vector3(0, 0, -13) + Vector3(0, 2, 0)),
+    EXPECT_LT(Vector3::distance(camera_position(), r * Vector3(0, 0, -12) + Vector3(0, 2, 0)),
               1e-3f);
     // Looking at the jet.
     const Vector3 to_jet = (Vector3(0, 2, 0) - camera_position()).normalized();
@@ -82,7 +82,7 @@ TEST_F(MenuCameraTest, OneFingerTurnsTheCameraOnlyWhereTheMenuAllowsIt) {
     frames(3);
     EXPECT_FLOAT_EQ(cam.velX, yaw);
     EXPECT_FLOAT_EQ(cam.velY, pitch);
-    EXPECT_LT(cam.newDistance, 13.0f);
+    EXPECT_LT(cam.newDistance, 12.0f);
     frames(20);
 
     // Allowed: 200 px to the right turns the yaw target 2.4 degrees a pixel.
