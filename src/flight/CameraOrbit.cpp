@@ -83,7 +83,10 @@ void CameraOrbit::onLateUpdate() {
     take_axes();
     if (m_HorizontalVirtualAxis) velX += m_HorizontalVirtualAxis->value() * xSpeed * -0.02f;
     if (m_VerticalVirtualAxis) velY += m_VerticalVirtualAxis->value() * ySpeed * -0.02f;
+    ease_and_place();
+}
 
+void CameraOrbit::ease_and_place() {
     const float dt = runtime::Time::delta_time();
     y = mathf::lerp(y, velY, dt);
     x = mathf::lerp(x, velX, dt);

@@ -15,6 +15,8 @@ namespace MAINCONTROLLER {
 // tagged "Player" when none is set) by the camera knob's virtual axes
 // "HorizontalCam" and "VerticalCam", easing the yaw, the pitch and the
 // distance towards the targets the input moves; the scroll wheel zooms.
+// The hangar's camera (menus/MenuCamera) is of the same family: it shares
+// the fields and the easing and placing, and reads its own input.
 class CameraOrbit : public runtime::Component {
   public:
     runtime::Ref<runtime::Transform> target;
@@ -49,6 +51,12 @@ class CameraOrbit : public runtime::Component {
     void onStart() override;
     void onUpdate() override;
     void onLateUpdate() override;
+
+  protected:
+    // Eases the angles and the distance towards their targets over this
+    // frame, zooms by the scroll wheel and places the camera around `target`
+    // (which must be set).
+    void ease_and_place();
 
   private:
     void take_axes();

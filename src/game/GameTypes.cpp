@@ -10,8 +10,8 @@
 #include "flight/AeroplaneController.h"
 #include "flight/AeroplaneUserControl2Axis.h"
 #include "flight/AeroplaneUserControl4Axis.h"
-#include "flight/FlightModelTypes.h"
 #include "flight/FlightCameraTypes.h"
+#include "flight/FlightModelTypes.h"
 #include "flight/LandingGear.h"
 #include "flight/Plane_AI.h"
 #include "flight/Plane_Player.h"
@@ -23,8 +23,10 @@
 #include "flight/TargetTypes.h"
 #include "input/TouchInputTypes.h"
 #include "menus/BattleLauncher.h"
+#include "menus/MenuCameraTypes.h"
 #include "modes/ModeTypes.h"
 #include "profile/CloudTypes.h"
+#include "profile/DailyRewardTypes.h"
 #include "profile/DataObject.h"
 #include "profile/PlayerData.h"
 #include "profile/PlayerStatistics.h"
@@ -65,6 +67,7 @@ void register_game_types() {
     r.add_value<MAINCONTROLLER::ServerLoadedData>("MAINCONTROLLER::ServerLoadedData");
     r.add<MAINCONTROLLER::DataObject>("MAINCONTROLLER::DataObject");
     MAINCONTROLLER::register_cloud_types();
+    MAINCONTROLLER::register_daily_reward_types();
 
     /* WEAPONS AND DAMAGE (before the flight model, which builds on the damage holder) */
     Armament::register_weapons_types();
@@ -93,6 +96,7 @@ void register_game_types() {
 
     /* MENUS */
     r.add<MAINCONTROLLER::BattleLauncher>("MAINCONTROLLER::BattleLauncher");
+    MAINCONTROLLER::register_menu_camera_types();  // after the flight cameras it builds on
 
     /* TOUCH AND CAMERA INPUT */
     MAINCONTROLLER::register_touch_input_types();
