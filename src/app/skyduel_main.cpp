@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "bot/BotHeadlessRun.h"
 #include "runtime/HeadlessRun.h"
+#include "runtime/Registry.h"
 #include "runtime/services/DataFolder.h"
 #include "runtime/services/OnlineServices.h"
 #if SKYDUEL_HAS_BACKEND
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
         }
         headless = headless || a == "--headless";
     }
-    game::register_game_types();
+    game::register_types(runtime::Registry::program());
 
 #if SKYDUEL_HAS_BACKEND
     // Without a configured backend the game serves itself: the same service,

@@ -127,6 +127,7 @@ class GAME_MANAGER : public runtime::Component {
     float time1 = 0.0f;
     int CurrentWeapon = 0, fakeCurrentWeapon = 0;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::GAME_MANAGER";
     static void describe(runtime::TypeBuilder<GAME_MANAGER>& t);
 
     /* LIFECYCLE */

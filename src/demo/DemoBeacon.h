@@ -19,6 +19,7 @@ class DemoBeacon : public runtime::Component {
     int pingCount = 4;
     bool quitWhenDone = true;
 
+    static constexpr const char* type_name = "Demo::DemoBeacon";
     static void describe(runtime::TypeBuilder<DemoBeacon>& t);
     void onStart() override;
     runtime::Routine Broadcast();

@@ -30,6 +30,7 @@ class EnemySpawner : public runtime::Component {
     int indexSpawn = 0;
     runtime::Ref<runtime::MarkerService> offScreenArrow;
 
+    static constexpr const char* type_name = "Stratoform::EnemySpawner";
     static void describe(runtime::TypeBuilder<EnemySpawner>& t);
 
     void onStart() override;

@@ -33,6 +33,7 @@ class waveobject : public runtime::Component {
     int tester = 0;   // 1 once the wave has been complete: no more spawns
     int testerr = 0;  // 1 once at least one enemy has been spawned
 
+    static constexpr const char* type_name = "Stratoform::waveobject";
     static void describe(runtime::TypeBuilder<waveobject>& t);
 
     void onStart() override;

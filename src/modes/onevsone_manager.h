@@ -22,6 +22,7 @@ class onevsone_manager : public runtime::Component {
     int spawnpointindex = 0;
     int enemyspawnindex = 0;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::onevsone_manager";
     static void describe(runtime::TypeBuilder<onevsone_manager>& t);
 };
 

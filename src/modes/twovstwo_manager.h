@@ -25,6 +25,7 @@ class twovstwo_manager : public runtime::Component {
     int enemyonespawnindex = 0;
     int enemytwospawnindex = 0;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::twovstwo_manager";
     static void describe(runtime::TypeBuilder<twovstwo_manager>& t);
 };
 

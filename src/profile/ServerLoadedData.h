@@ -22,6 +22,7 @@ struct ServerLoadedData {
     std::vector<PlayerData> wingdata;      // "wing"
     std::vector<PlayerData> armordata;     // "armor"
 
+    static constexpr const char* type_name = "MAINCONTROLLER::ServerLoadedData";
     static void describe(runtime::ValueTypeBuilder<ServerLoadedData>& t) {
         t.field("playerstatistics", &ServerLoadedData::playerstatistics);
         t.field("aircraftdata", &ServerLoadedData::aircraftdata);

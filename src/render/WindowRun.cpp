@@ -16,7 +16,6 @@
 #include "runtime/HeadlessRun.h"
 #include "runtime/Log.h"
 #include "runtime/ScriptPlayer.h"
-#include "runtime/graphics/GraphicsTypes.h"
 #include "runtime/input/InputScriptActions.h"
 #include "runtime/services/KeyValueStore.h"
 #include "runtime/ui/InterfaceTypes.h"
@@ -66,8 +65,6 @@ int run_window(const WindowOptions& o) {
     using Clock = std::chrono::steady_clock;
     int code = 0;
     try {
-        runtime::register_interface_types();
-        runtime::register_graphics_types();
         if (!o.data_dir.empty()) setenv("SKYDUEL_DATA_DIR", o.data_dir.c_str(), 1);
         runtime::KeyValueStore store(runtime::KeyValueStore::default_file());
         for (const auto& [key, value] : o.sets) {

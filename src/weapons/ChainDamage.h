@@ -15,6 +15,7 @@ class ChainDamage : public DamageBase {
     float Direction = 0.5f;
     bool actived = false;
 
+    static constexpr const char* type_name = "Armament::ChainDamage";
     static void describe(runtime::TypeBuilder<ChainDamage>& t);
 
     void onStart() override;

@@ -30,7 +30,7 @@ bool unlocked(const std::vector<MAINCONTROLLER::PlayerData>& catalog, int index)
 }  // namespace
 
 void Damage::describe(runtime::TypeBuilder<Damage>& t) {
-    t.base<DamageBase>(runtime::Registry::global());
+    t.base<DamageBase>();
     t.field("playermissile", &Damage::playermissile);
     t.field("playerbomb", &Damage::playerbomb);
     t.field("Explosive", &Damage::Explosive);

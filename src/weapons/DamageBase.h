@@ -30,6 +30,7 @@ class DamageBase : public runtime::Component {
     std::vector<std::string> TargetTag{"Enemy"};
     std::vector<std::string> IgnoreTag;
 
+    static constexpr const char* type_name = "Armament::DamageBase";
     static void describe(runtime::TypeBuilder<DamageBase>& t);
 
     void onCreate() override;

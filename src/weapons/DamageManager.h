@@ -23,6 +23,7 @@ class DamageManager : public runtime::Component {
     // Test runs only: hits cost nothing (set by the headless runner's option).
     bool Invulnerable = false;
 
+    static constexpr const char* type_name = "Armament::DamageManager";
     static void describe(runtime::TypeBuilder<DamageManager>& t);
 
     void onCreate() override;

@@ -7,7 +7,7 @@
 namespace Armament {
 
 void EnemyDead::describe(runtime::TypeBuilder<EnemyDead>& t) {
-    t.base<FlightOnDead>(runtime::Registry::global());
+    t.base<FlightOnDead>();
     t.field("offScreenArrow", &EnemyDead::offScreenArrow);
     t.field("enemyvsmanager", &EnemyDead::enemyvsmanager);
 }

@@ -23,6 +23,7 @@ class ExplosionObject : public runtime::Component {
     float LifeTimeObject = 2.0f;
     bool RandomScale = false;
 
+    static constexpr const char* type_name = "Armament::ExplosionObject";
     static void describe(runtime::TypeBuilder<ExplosionObject>& t);
 
     void onEnable() override;

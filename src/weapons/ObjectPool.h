@@ -30,6 +30,7 @@ class ObjectPool : public runtime::Component {
     runtime::Ref<runtime::LineRenderer> lineRenderer;
     runtime::Ref<runtime::TrailRenderer> trailRenderer;
 
+    static constexpr const char* type_name = "Armament::ObjectPool";
     static void describe(runtime::TypeBuilder<ObjectPool>& t);
 
     void onCreate() override;

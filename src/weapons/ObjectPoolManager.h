@@ -21,6 +21,7 @@ class ObjectPoolManager : public runtime::Component {
   public:
     std::vector<runtime::Ref<runtime::GameObject>> usedObject;
 
+    static constexpr const char* type_name = "Armament::ObjectPoolManager";
     static void describe(runtime::TypeBuilder<ObjectPoolManager>& t);
 
     // A copy of `prefab` placed and active; `lifetime` > 0 makes it done

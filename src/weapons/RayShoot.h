@@ -19,6 +19,7 @@ class RayShoot : public DamageBase {
     float LifeTime = 1.0f;
     runtime::Ref<runtime::LineRenderer> Trail;
 
+    static constexpr const char* type_name = "Armament::RayShoot";
     static void describe(runtime::TypeBuilder<RayShoot>& t);
 
     void onEnable() override;

@@ -44,7 +44,7 @@ std::string template_tag(const runtime::Template& t) {
 }  // namespace
 
 void WeaponLauncher::describe(runtime::TypeBuilder<WeaponLauncher>& t) {
-    t.base<WeaponBase>(runtime::Registry::global());
+    t.base<WeaponBase>();
     t.field("OnActive", &WeaponLauncher::OnActive);
     t.field("OnScreenAiming", &WeaponLauncher::OnScreenAiming);
     t.field("MissileOuter", &WeaponLauncher::MissileOuter);

@@ -72,6 +72,7 @@ class WeaponLauncher : public WeaponBase {
     runtime::Vector3 crosshairPos;
     int currentOuter = 0;
 
+    static constexpr const char* type_name = "Armament::WeaponLauncher";
     static void describe(runtime::TypeBuilder<WeaponLauncher>& t);
 
     void onStart() override;

@@ -8,6 +8,7 @@ class Runner : public Component {
   public:
     std::vector<std::string> trace;
     bool flag = false;
+    static constexpr const char* type_name = "Test::Runner";
     static void describe(TypeBuilder<Runner>& t) {
         t.routine("Countdown", &Runner::Countdown);
         t.operation("Tick", &Runner::Tick);
@@ -44,18 +45,10 @@ class Runner : public Component {
     void Tick() { mark("tick"); }
 };
 
-void register_runner() {
-    static bool done = false;
-    if (!done) Registry::global().add<Runner>("Test::Runner");
-    done = true;
-}
-
 class RoutineTest : public RuntimeTest {
   protected:
-    Runner& runner() {
-        register_runner();
-        return *start().create_object("R").add_component<Runner>();
-    }
+    RoutineTest() { registry.add<Runner>(); }
+    Runner& runner() { return *start().create_object("R").add_component<Runner>(); }
 };
 
 TEST_F(RoutineTest, WaitsResumeAtTheRightFrames) {
@@ -103,6 +96,7 @@ TEST_F(RoutineTest, StoppedByHandleByNameAndWithTheirOwner) {
 TEST_F(RoutineTest, ExceptionInARoutineIsLoggedAndEndsIt) {
     Runner& r = runner();
     LogCapture log;
+    test_support::ExpectLogError boom("boom");
     r.start_routine(r.Fails());
     engine->run_frames(2, 0.02f);
     EXPECT_TRUE(log.contains("boom"));
@@ -112,6 +106,8 @@ TEST_F(RoutineTest, ExceptionInARoutineIsLoggedAndEndsIt) {
 TEST_F(RoutineTest, UnknownRoutineNameIsReportedNotRun) {
     Runner& r = runner();
     LogCapture log;
+    test_support::ExpectLogError unknown(
+        "Routine \"Nope\" on Test::Runner of \"/R\": no such routine");
     EXPECT_FALSE(r.start_routine("Nope"));
     EXPECT_TRUE(log.contains("Nope"));
 }
@@ -140,6 +136,8 @@ TEST_F(RoutineTest, DelayedAndRepeatedCallsByNameAndCancel) {
     EXPECT_FALSE(r.is_invoking());
 
     LogCapture log;
+    test_support::ExpectLogError unknown(
+        "Delayed call of \"NoSuchOperation\" on Test::Runner of \"/R\": no such operation");
     r.invoke("NoSuchOperation", 0.0);
     EXPECT_TRUE(log.contains("NoSuchOperation"));
     EXPECT_FALSE(r.is_invoking());

@@ -183,6 +183,7 @@ TEST_F(SceneLoadTest, FailedAsyncLoadKeepsTheCurrentScene) {
                  R"({"objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
     Engine& e = start({"Empty", "Bad"});
     LogCapture log;
+    test_support::ExpectLogError bad_scene("unknown component type \"Nope\"");
     auto load = e.load_scene_async("Bad");
     e.run_frames(5, 0.02f);
     EXPECT_TRUE(load->is_done());

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/SphereCollider.h"
@@ -24,7 +24,7 @@ class WeaponsTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
+        game::register_types(registry);
         start();
         engine->events().set_recording(true);
     }
