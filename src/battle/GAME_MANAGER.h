@@ -10,7 +10,6 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/input/TiltInput.h"
@@ -24,8 +23,9 @@
 #include "weapons/WeaponController.h"
 
 namespace runtime {
+struct Template;
 class ConnectivityChecker;
-}
+}  // namespace runtime
 
 namespace MAINCONTROLLER {
 

@@ -4,7 +4,10 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Demo {
 

@@ -7,11 +7,11 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 
 namespace runtime {
+struct Template;
 class MarkerService;
-}
+}  // namespace runtime
 
 namespace Stratoform {
 

@@ -6,6 +6,7 @@
 
 #include "runtime/Component.h"
 #include "runtime/GameObject.h"
+#include "runtime/Template.h"
 
 namespace runtime {
 
@@ -316,6 +317,24 @@ json write_record(const ValueTypeInfo& record, const void* value) {
 }
 
 }  // namespace detail
+
+const FieldType& FieldTypeOf<Resource<Template>>::get() {
+    static const FieldType type = [] {
+        FieldType t =
+            detail::basic_field_type<Resource<Template>>(FieldType::Kind::Resource, "template");
+        t.load = [](void* r, Resources& resources, const std::string& path) {
+            *static_cast<Resource<Template>*>(r) =
+                Resource<Template>(path, resources.load<Template>(path));
+        };
+        t.reset = [](void* r) { *static_cast<Resource<Template>*>(r) = {}; };
+        t.path = [](const void* r) -> const std::string* {
+            const auto& resource = *static_cast<const Resource<Template>*>(r);
+            return resource ? &resource.path() : nullptr;
+        };
+        return t;
+    }();
+    return type;
+}
 
 void FieldInfo::read(void* owner, const json& value, LoadContext& ctx) const {
     if (!enumeration.empty()) {

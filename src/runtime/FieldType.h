@@ -456,6 +456,15 @@ struct FieldTypeOf<Resource<T>> {
     }
 };
 
+// Templates carry the JSON of the objects they build, so their fields are
+// made in FieldTraits.cpp: headers with Resource<Template> fields need only
+// the declaration.
+struct Template;
+template <>
+struct FieldTypeOf<Resource<Template>> {
+    static const FieldType& get();
+};
+
 template <class T>
 class ValueTypeBuilder {
   public:

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "weapons/DamageBase.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 

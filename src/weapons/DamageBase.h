@@ -8,9 +8,9 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 
 namespace runtime {
+struct Template;
 class Collider;
 class Collision;
 }  // namespace runtime

@@ -4,8 +4,11 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "weapons/DamagePack.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 

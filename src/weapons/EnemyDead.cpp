@@ -1,5 +1,7 @@
 #include "weapons/EnemyDead.h"
 
+#include <nlohmann/json.hpp>
+
 #include "battle/GAME_MANAGER.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"

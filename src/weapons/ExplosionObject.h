@@ -5,9 +5,12 @@
 #include "runtime/Component.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/math/Vector3.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 

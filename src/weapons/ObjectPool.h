@@ -4,12 +4,15 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "runtime/graphics/LineRenderer.h"
 #include "runtime/graphics/TrailRenderer.h"
 #include "runtime/math/Quaternion.h"
 #include "runtime/math/Vector3.h"
 #include "runtime/physics/Rigidbody.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 

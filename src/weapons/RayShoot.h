@@ -2,10 +2,13 @@
 
 #include "runtime/Ref.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "runtime/graphics/LineRenderer.h"
 #include "runtime/math/Vector3.h"
 #include "weapons/DamageBase.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 

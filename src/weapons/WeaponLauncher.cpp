@@ -6,6 +6,7 @@
 
 #include "runtime/Engine.h"
 #include "runtime/Random.h"
+#include "runtime/Template.h"
 #include "runtime/Time.h"
 #include "runtime/input/InputState.h"
 #include "runtime/physics/Physics.h"

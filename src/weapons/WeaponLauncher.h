@@ -6,13 +6,16 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "runtime/Transform.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/camera/Camera.h"
 #include "runtime/ui/Sprite.h"
 #include "weapons/WeaponBase.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 

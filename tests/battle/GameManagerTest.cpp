@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "modes/wave_manager.h"
