@@ -12,6 +12,7 @@ class Runner : public Component {
     static void describe(TypeBuilder<Runner>& t) {
         t.routine("Countdown", &Runner::Countdown);
         t.operation("Tick", &Runner::Tick);
+        t.operation<int>("Skip", &Runner::Skip);
     }
     void mark(const std::string& what) {
         trace.push_back(what + "@" + std::to_string(Engine::current().time_state().frame_count));
@@ -43,6 +44,7 @@ class Runner : public Component {
         throw std::runtime_error("boom");
     }
     void Tick() { mark("tick"); }
+    void Skip(int frames) { mark("skip" + std::to_string(frames)); }
 };
 
 class RoutineTest : public RuntimeTest {
@@ -141,6 +143,45 @@ TEST_F(RoutineTest, DelayedAndRepeatedCallsByNameAndCancel) {
     r.invoke("NoSuchOperation", 0.0);
     EXPECT_TRUE(log.contains("NoSuchOperation"));
     EXPECT_FALSE(r.is_invoking());
+}
+
+struct UnknownName {
+    const char* what;
+    std::function<void(Runner&)> act;
+    const char* error;
+};
+
+TEST_F(RoutineTest, NamesTheTypeDoesNotRegisterAreErrorsNamingObjectComponentAndOperation) {
+    Runner& r = runner();
+    const std::vector<UnknownName> cases = {
+        {"call", [](Runner& r) { EXPECT_FALSE(r.call("Launch")); },
+         "Call of \"Launch\" on Test::Runner of \"/R\": no such operation"},
+        {"call without the argument", [](Runner& r) { EXPECT_FALSE(r.call("Skip")); },
+         "Call of \"Skip\" on Test::Runner of \"/R\": it takes an argument"},
+        {"delayed call", [](Runner& r) { r.invoke("Launch", 0.0); },
+         "Delayed call of \"Launch\" on Test::Runner of \"/R\": no such operation"},
+        {"repeated call", [](Runner& r) { r.invoke_repeating("Skip", 0.0, 0.02); },
+         "Repeated call of \"Skip\" on Test::Runner of \"/R\": it takes an argument"},
+        {"cancelling", [](Runner& r) { r.cancel_invoke("Launch"); },
+         "Cancelling calls of \"Launch\" on Test::Runner of \"/R\": no such operation"},
+        {"asking", [](Runner& r) { EXPECT_FALSE(r.is_invoking("Launch")); },
+         "Asking for calls of \"Launch\" on Test::Runner of \"/R\": no such operation"},
+        {"routine", [](Runner& r) { EXPECT_FALSE(r.start_routine("Launch")); },
+         "Routine \"Launch\" on Test::Runner of \"/R\": no such routine"},
+        {"stopping a routine", [](Runner& r) { r.stop_routine("Launch"); },
+         "Stopping routine \"Launch\" on Test::Runner of \"/R\": no such routine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::ExpectLogError expected(c.error);
+        c.act(r);
+    }
+    engine->run_frames(3, 0.02f);
+    EXPECT_TRUE(r.trace.empty());
+    EXPECT_FALSE(r.is_invoking());
+    EXPECT_TRUE(r.call("Tick"));
+    ASSERT_EQ(r.trace.size(), 1u);
+    EXPECT_EQ(r.trace[0].rfind("tick@", 0), 0u);
 }
 
 TEST_F(RoutineTest, DelayedCallsEndWithTheirOwner) {

@@ -71,6 +71,8 @@ struct Hit {
 // Receives messages and named calls; keeps what arrived.
 class Target : public Component {
   public:
+    enum class Stance { Calm = 0, Alert = 1, Fleeing = 4 };
+
     int health = 100;
     float speed = 1.5f;
     std::string title;
@@ -79,6 +81,7 @@ class Target : public Component {
     Hit lastHit;
     Ref<GameObject> buddy;
     Ref<Target> rival;
+    Stance stance = Stance::Calm;
     std::vector<std::string> received;
 
     static constexpr const char* type_name = "Test::Target";
@@ -91,6 +94,7 @@ class Target : public Component {
         t.field("lastHit", &Target::lastHit);
         t.field("buddy", &Target::buddy);
         t.field("rival", &Target::rival);
+        t.field("stance", &Target::stance, {Stance::Calm, Stance::Alert, Stance::Fleeing});
         t.operation("Landing", &Target::Landing);
         t.operation<int>("ApplyDamage", &Target::ApplyDamageInt);
         t.operation<const Hit&>("ApplyDamage", &Target::ApplyDamageHit);

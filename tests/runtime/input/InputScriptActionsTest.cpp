@@ -112,5 +112,20 @@ TEST_F(InputScriptActionsTest, ABadStepIsLoggedAndTheRunGoesOn) {
     EXPECT_TRUE(player.finished());
 }
 
+TEST_F(InputScriptActionsTest, AScriptCallOfANameTheComponentDoesNotRegisterNamesTheObject) {
+    start_scene(R"({"name": "Probe", "components": [{"type": "Test::UiProbe"}]})");
+    test_support::ExpectLogError unknown("\"/Probe\" Test::UiProbe has no operation \"Launch\"");
+    test_support::ExpectLogError wrong_argument(
+        "\"/Probe\" Test::UiProbe: no overload of \"Pick\" takes \"seven\"");
+    play(R"({"at": 0, "do": "call", "object": "/Probe", "component": "Test::UiProbe",
+             "operation": "Launch"},
+            {"at": 0, "do": "call", "object": "/Probe", "component": "Test::UiProbe",
+             "operation": "Pick", "argument": "seven"},
+            {"at": 0, "do": "call", "object": "/Probe", "component": "Test::UiProbe",
+             "operation": "Pick", "argument": 7})",
+         0.1);
+    EXPECT_EQ(probe().calls, (std::vector<std::string>{"pick:7"}));
+}
+
 }  // namespace
 }  // namespace rt_test
