@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "app/GameTypes.h"
 #include "flight/AIController.h"
 #include "flight/FlightSystem.h"
-#include "game/GameTypes.h"
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
 #include "runtime/Random.h"
+#include "runtime/Registry.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/Rigidbody.h"
 
@@ -31,16 +32,18 @@ constexpr int kSamples = 129;     // per side
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct Dogfight {
+    runtime::Registry registry;
     bench::BenchAssets assets;
     std::unique_ptr<Engine> engine;
     std::vector<Stratoform::AIController*> pilots;
     std::vector<Vector3> start;
 
     Dogfight() {
-        game::register_game_types();
+        game::register_types(registry);
         Random::init_state(1);
         EngineOptions options;
         options.asset_dir = assets.root();
+        options.registry = &registry;
         engine = std::make_unique<Engine>(options);
         engine->load_scene_now("Bench");
 

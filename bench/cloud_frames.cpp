@@ -21,11 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "backend/EmbeddedService.h"
-#include "game/GameTypes.h"
 #include "profile/CloudManager.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
+#include "runtime/Registry.h"
 #include "runtime/services/BackendClient.h"
 #include "runtime/services/BackendWait.h"
 #include "runtime/services/KeyValueStore.h"
@@ -52,7 +53,8 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-void run_burst(benchmark::State& state, const std::filesystem::path& data) {
+void run_burst(benchmark::State& state, const std::filesystem::path& data,
+               const runtime::Registry& registry) {
     backend::EmbeddedService service(
         {data, std::filesystem::path(SKYDUEL_ASSET_DIR) / "backend" / "title.json"});
     const std::string url = service.base_url();
@@ -60,7 +62,9 @@ void run_burst(benchmark::State& state, const std::filesystem::path& data) {
 
     runtime::KeyValueStore store(data / "store.db");
     store.set_int("mode", 0);
-    runtime::Engine engine;
+    runtime::EngineOptions options;
+    options.registry = &registry;
+    runtime::Engine engine(options);
     engine.set_store(&store);
     runtime::start_interface_services(engine);
     // The hangar's login and profile, then the battle.
@@ -133,8 +137,9 @@ void BM_FramesDuringABurstOfRequests(benchmark::State& state) {
     const std::filesystem::path data = mkdtemp(pattern);
     setenv("SKYDUEL_DATA_DIR", data.c_str(), 1);
     runtime::Log::set_echo_to_stderr(false);
-    game::register_game_types();
-    run_burst(state, data);
+    runtime::Registry registry;
+    game::register_types(registry);
+    run_burst(state, data, registry);
     runtime::OnlineServices::set_embedded_backend(nullptr);
     runtime::Log::set_echo_to_stderr(true);
     std::filesystem::remove_all(data);

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
+#include "runtime/Registry.h"
 #include "runtime/Template.h"
 #include "runtime/physics/SphereCollider.h"
 #include "runtime/services/MarkerService.h"
@@ -37,6 +38,7 @@ constexpr int kHolders = 40;
 constexpr float kStep = 0.02f;  // one physics step per frame
 
 struct Battle {
+    runtime::Registry registry;
     bench::BenchAssets assets{true};
     std::unique_ptr<Engine> engine;
     std::shared_ptr<const Template> shell, rocket;
@@ -46,9 +48,10 @@ struct Battle {
 
     Battle() {
         Log::set_echo_to_stderr(false);
-        game::register_game_types();
+        game::register_types(registry);
         EngineOptions o;
         o.asset_dir = assets.root();
+        o.registry = &registry;
         engine = std::make_unique<Engine>(o);
         start_interface_services(*engine);
         engine->load_scene_now("Bench");

@@ -12,14 +12,15 @@
 #include <memory>
 #include <string>
 
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "flight/AIController.h"
 #include "flight/AILook.h"
 #include "flight/OtherEnemyManager.h"
-#include "game/GameTypes.h"
 #include "modes/Mission.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
+#include "runtime/Registry.h"
 #include "runtime/services/KeyValueStore.h"
 #include "runtime/services/OnlineServices.h"
 #include "runtime/ui/InterfaceTypes.h"
@@ -42,14 +43,17 @@ void BM_MissionFrame(benchmark::State& state) {
     setenv("SKYDUEL_DATA_DIR", data.c_str(), 1);
     runtime::OnlineServices::set_embedded_backend(nullptr);
     runtime::Log::set_echo_to_stderr(false);
-    game::register_game_types();
+    runtime::Registry registry;
+    game::register_types(registry);
     const int number = static_cast<int>(state.range(0));
     const std::string scene =
         std::string("MISSION_") + (number < 10 ? "0" : "") + std::to_string(number);
     {
         runtime::KeyValueStore store(data / "store.db");
         store.set_int("mode", 3);
-        runtime::Engine engine;
+        runtime::EngineOptions options;
+        options.registry = &registry;
+        runtime::Engine engine(options);
         engine.set_store(&store);
         runtime::start_interface_services(engine);
         engine.load_scene_now(scene);

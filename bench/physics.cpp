@@ -13,6 +13,7 @@
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
 #include "runtime/Random.h"
+#include "runtime/Registry.h"
 #include "runtime/physics/BoxCollider.h"
 #include "runtime/physics/PhysicsTypes.h"
 #include "runtime/physics/PhysicsWorld.h"
@@ -29,6 +30,7 @@ constexpr int kSamples = 129;        // per side
 constexpr int kProjectileLife = 75;  // steps (1.5 s)
 
 struct Battle {
+    Registry registry;
     bench::BenchAssets assets;
     std::unique_ptr<Engine> engine;
     std::vector<Rigidbody*> aircraft;
@@ -37,9 +39,10 @@ struct Battle {
     std::uint64_t steps = 0;
 
     Battle(int aircraft_count, int projectile_count) {
-        register_physics_types();
+        register_physics_types(registry);
         EngineOptions options;
         options.asset_dir = assets.root();
+        options.registry = &registry;
         options.fixed_delta_time = kStep;
         engine = std::make_unique<Engine>(options);
         engine->load_scene_now("Bench");

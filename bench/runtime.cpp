@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "runtime/Component.h"
 #include "runtime/Engine.h"
 #include "runtime/Registry.h"
@@ -14,12 +14,14 @@ using namespace runtime;
 
 class Idle : public Component {
   public:
+    static constexpr const char* type_name = "Bench::Idle";
     static void describe(TypeBuilder<Idle>&) {}
 };
 
 class Receiver : public Component {
   public:
     int total = 0;
+    static constexpr const char* type_name = "Bench::Receiver";
     static void describe(TypeBuilder<Receiver>& t) {
         t.operation<int>("ApplyDamage", &Receiver::ApplyDamage);
     }
@@ -28,25 +30,32 @@ class Receiver : public Component {
 
 class Bystander : public Component {
   public:
+    static constexpr const char* type_name = "Bench::Bystander";
     static void describe(TypeBuilder<Bystander>& t) { t.operation("Landing", &Bystander::Landing); }
     void Landing() {}
 };
 
-void register_types() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    Registry::global().add<Idle>("Bench::Idle");
-    Registry::global().add<Receiver>("Bench::Receiver");
-    Registry::global().add<Bystander>("Bench::Bystander");
-}
+// The game's types and the bench's own.
+struct Types {
+    Registry registry;
+    Types() {
+        game::register_types(registry);
+        registry.add<Idle>();
+        registry.add<Receiver>();
+        registry.add<Bystander>();
+    }
+    EngineOptions options() const {
+        EngineOptions o;
+        o.registry = &registry;
+        return o;
+    }
+};
 
 // An engine on the game's assets with the demo scene replaced by a bare one.
 struct World {
-    Engine engine;
+    Types types;
+    Engine engine{types.options()};
     World() {
-        register_types();
-        game::register_game_types();
         engine.load_scene_now(engine.build_list().front());
         for (GameObject* root : engine.active_scene().root_objects())
             engine.destroy_immediate(root);

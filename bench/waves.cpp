@@ -8,13 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
-#include "game/GameTypes.h"
 #include "bot/PilotBot.h"
 #include "bot/PlayerInvulnerability.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
+#include "runtime/Registry.h"
 #include "runtime/services/KeyValueStore.h"
 #include "runtime/services/OnlineServices.h"
 #include "runtime/ui/InterfaceTypes.h"
@@ -30,7 +32,10 @@ void BM_TwentyWaveBattle(benchmark::State& state) {
     setenv("SKYDUEL_DATA_DIR", data.c_str(), 1);
     runtime::OnlineServices::set_embedded_backend(nullptr);
     runtime::Log::set_echo_to_stderr(false);
-    game::register_game_types();
+    runtime::Registry registry;
+    game::register_types(registry);
+    runtime::EngineOptions options;
+    options.registry = &registry;
 
     double simulated = 0.0, wall = 0.0;
     int waves = 0;
@@ -40,7 +45,7 @@ void BM_TwentyWaveBattle(benchmark::State& state) {
         store.set_int("mode", 0);
         game::PilotBot pilot;
         game::PlayerInvulnerability shield;
-        runtime::Engine engine;
+        runtime::Engine engine(options);
         engine.set_store(&store);
         runtime::start_interface_services(engine);
         engine.events().add_listener([&waves](const runtime::event_json& e) {

@@ -11,9 +11,10 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "runtime/DataError.h"
 #include "runtime/Engine.h"
+#include "runtime/Registry.h"
 #include "runtime/ScriptPlayer.h"
 #include "runtime/input/InputScriptActions.h"
 #include "runtime/services/KeyValueStore.h"
@@ -37,7 +38,7 @@ const char* const kScene = R"({"objects": [
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quiet_log();
-    game::register_game_types();
+    game::register_types(runtime::Registry::program());
     return 0;
 }
 

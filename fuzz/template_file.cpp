@@ -12,14 +12,15 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "runtime/DataError.h"
 #include "runtime/Engine.h"
+#include "runtime/Registry.h"
 #include "runtime/Template.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quiet_log();
-    game::register_game_types();
+    game::register_types(runtime::Registry::program());
     return 0;
 }
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameTypes.h"
 #include "app/HeadlessRun.h"
-#include "game/GameTypes.h"
+#include "runtime/Registry.h"
 #include "runtime/services/DataFolder.h"
 #include "runtime/services/OnlineServices.h"
 #if SKYDUEL_HAS_BACKEND
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
         std::cerr << "skyduel: " << e.what() << "\n";
         return 2;
     }
-    game::register_game_types();
+    game::register_types(runtime::Registry::program());
 
 #if SKYDUEL_HAS_BACKEND
     // Without a configured backend the game serves itself: the same service,

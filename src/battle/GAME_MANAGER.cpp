@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "flight/PlayerManager.h"
 #include "modes/BattleMode.h"
@@ -17,6 +18,7 @@
 #include "runtime/Log.h"
 #include "runtime/Random.h"
 #include "runtime/Scene.h"
+#include "runtime/Template.h"
 #include "runtime/Time.h"
 #include "runtime/audio/AudioListener.h"
 #include "runtime/camera/Camera.h"

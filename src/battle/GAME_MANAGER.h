@@ -11,7 +11,6 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/input/TiltInput.h"
@@ -25,6 +24,7 @@
 #include "weapons/WeaponController.h"
 
 namespace runtime {
+struct Template;
 class ConnectivityChecker;
 struct BackendError;
 }  // namespace runtime
@@ -135,6 +135,7 @@ class GAME_MANAGER : public runtime::Component {
     float time1 = 0.0f;
     int CurrentWeapon = 0, fakeCurrentWeapon = 0;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::GAME_MANAGER";
     static void describe(runtime::TypeBuilder<GAME_MANAGER>& t);
 
     /* LIFECYCLE */

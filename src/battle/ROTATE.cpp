@@ -3,7 +3,7 @@
 namespace MAINCONTROLLER {
 
 void ROTATE::describe(runtime::TypeBuilder<ROTATE>& t) {
-    t.field("m_State", &ROTATE::m_State);
+    t.field("m_State", &ROTATE::m_State, {rotation::rotateit, rotation::nonrotateit});
     t.field("m_Animator", &ROTATE::m_Animator);
     t.field("target", &ROTATE::target);
     t.operation("Rotatebutton", &ROTATE::Rotatebutton);

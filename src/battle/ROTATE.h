@@ -16,6 +16,7 @@ class ROTATE : public runtime::Component {
     runtime::Ref<runtime::Animator> m_Animator;
     runtime::Ref<runtime::GameObject> target;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::ROTATE";
     static void describe(runtime::TypeBuilder<ROTATE>& t);
 
     void onStart() override;

@@ -18,6 +18,7 @@ class Rotateneg : public runtime::Component {
     float smooth = 5.0f;
     runtime::Quaternion targetRotation;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::Rotateneg";
     static void describe(runtime::TypeBuilder<Rotateneg>& t);
 
     void onStart() override;

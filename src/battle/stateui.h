@@ -14,6 +14,7 @@ struct stateui {
     runtime::Ref<runtime::Image> picture;
     runtime::Ref<runtime::Text> level;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::stateui";
     static void describe(runtime::ValueTypeBuilder<stateui>& t) {
         t.field("name", &stateui::name);
         t.field("badge", &stateui::badge);

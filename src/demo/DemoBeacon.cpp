@@ -1,5 +1,7 @@
 #include "demo/DemoBeacon.h"
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 

@@ -4,7 +4,10 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Demo {
 
@@ -19,6 +22,7 @@ class DemoBeacon : public runtime::Component {
     int pingCount = 4;
     bool quitWhenDone = true;
 
+    static constexpr const char* type_name = "Demo::DemoBeacon";
     static void describe(runtime::TypeBuilder<DemoBeacon>& t);
     void onStart() override;
     runtime::Routine Broadcast();

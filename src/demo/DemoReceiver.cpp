@@ -1,5 +1,7 @@
 #include "demo/DemoReceiver.h"
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/Engine.h"
 
 namespace Demo {

@@ -13,6 +13,7 @@ class DemoReceiver : public runtime::Component {
     int pings = 0;
     int totalStrength = 0;
 
+    static constexpr const char* type_name = "Demo::DemoReceiver";
     static void describe(runtime::TypeBuilder<DemoReceiver>& t);
     void Ping();
     void Ping(int strength);

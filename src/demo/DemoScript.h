@@ -13,6 +13,7 @@ class DemoScript : public runtime::Component {
   public:
     runtime::Ref<runtime::MarkerService> offScreenArrow;
 
+    static constexpr const char* type_name = "Stratoform::DemoScript";
     static void describe(runtime::TypeBuilder<DemoScript>& t);
 
     void onUpdate() override;

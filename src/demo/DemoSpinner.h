@@ -10,6 +10,7 @@ class DemoSpinner : public runtime::Component {
   public:
     float degreesPerSecond = 90.0f;
 
+    static constexpr const char* type_name = "Demo::DemoSpinner";
     static void describe(runtime::TypeBuilder<DemoSpinner>& t);
     void onUpdate() override;
 };

@@ -19,6 +19,7 @@ class AAJitterDirection : public runtime::Component {
     runtime::Vector3 newJitterRot;
     runtime::Vector3 jitterRot;
 
+    static constexpr const char* type_name = "Stratoform::AAJitterDirection";
     static void describe(runtime::TypeBuilder<AAJitterDirection>& t);
 
     void onStart() override;

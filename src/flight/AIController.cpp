@@ -37,7 +37,8 @@ void AIController::describe(runtime::TypeBuilder<AIController>& t) {
     t.field("BattlePosition", &AIController::BattlePosition);
     t.field("CenterOfBattle", &AIController::CenterOfBattle);
     t.field("FlyDistance", &AIController::FlyDistance);
-    t.field("AIstate", &AIController::AIstate);
+    t.field("AIstate", &AIController::AIstate,
+            {AIState::Idle, AIState::Patrol, AIState::Attacking, AIState::TurnPosition});
     t.field("WeaponSelected", &AIController::WeaponSelected);
     t.field("AttackRate", &AIController::AttackRate);
     t.field("timestatetemp", &AIController::timestatetemp);
@@ -45,7 +46,8 @@ void AIController::describe(runtime::TypeBuilder<AIController>& t) {
     t.field("flight", &AIController::flight);
     t.field("attacking", &AIController::attacking);
     t.field("directionTurn", &AIController::directionTurn);
-    t.field("targetHavior", &AIController::targetHavior);
+    t.field("targetHavior", &AIController::targetHavior,
+            {TargetBehavior::Static, TargetBehavior::Moving, TargetBehavior::Flying});
     t.field("targetpositionTemp", &AIController::targetpositionTemp);
     t.field("Avoidance", &AIController::Avoidance);
     t.field("AvoidChackDistance", &AIController::AvoidChackDistance);

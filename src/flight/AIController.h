@@ -47,6 +47,7 @@ class AIController : public runtime::Component {
     float AvoidCheckOffset = 10.0f;
     float dot = 0.0f;
 
+    static constexpr const char* type_name = "Stratoform::AIController";
     static void describe(runtime::TypeBuilder<AIController>& t);
 
     void onStart() override;

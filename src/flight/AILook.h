@@ -25,6 +25,7 @@ class AILook : public runtime::Component {
     float delay = 0.0f;
     float RandomDelay = 10.0f;
 
+    static constexpr const char* type_name = "Stratoform::AILook";
     static void describe(runtime::TypeBuilder<AILook>& t);
 
     void onStart() override;

@@ -18,6 +18,7 @@ class AddForce : public runtime::Component {
     bool RandomTurque = false;
     runtime::Ref<runtime::Rigidbody> rigidBody;
 
+    static constexpr const char* type_name = "Stratoform::AddForce";
     static void describe(runtime::TypeBuilder<AddForce>& t);
 
     void onStart() override;

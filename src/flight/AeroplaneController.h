@@ -48,6 +48,7 @@ class AeroplaneController : public runtime::Component {
     float m_BankedTurnAmount = 0.0f;
     runtime::Ref<runtime::Rigidbody> m_Rigidbody;
 
+    static constexpr const char* type_name = "Stratoform::AeroplaneController";
     static void describe(runtime::TypeBuilder<AeroplaneController>& t);
 
     void onStart() override;

@@ -12,6 +12,7 @@ class AeroplaneUserControl2Axis : public runtime::Component {
     float maxPitchAngle = 80.0f;  // degrees
     runtime::Ref<AeroplaneController> m_Aeroplane;
 
+    static constexpr const char* type_name = "Stratoform::AeroplaneUserControl2Axis";
     static void describe(runtime::TypeBuilder<AeroplaneUserControl2Axis>& t);
     void onCreate() override;
     void onFixedUpdate() override;

@@ -15,6 +15,7 @@ class AeroplaneUserControl4Axis : public runtime::Component {
     bool m_AirBrakes = false;
     float m_Yaw = 0.0f;
 
+    static constexpr const char* type_name = "Stratoform::AeroplaneUserControl4Axis";
     static void describe(runtime::TypeBuilder<AeroplaneUserControl4Axis>& t);
     void onCreate() override;
     void onFixedUpdate() override;

@@ -10,6 +10,7 @@ namespace Stratoform {
 // missile's own damage does the work.
 class Agm_Detector : public runtime::Component {
   public:
+    static constexpr const char* type_name = "Stratoform::Agm_Detector";
     static void describe(runtime::TypeBuilder<Agm_Detector>& t);
 
     void onCollisionEnter(const runtime::Collision& collision) override;

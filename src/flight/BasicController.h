@@ -9,6 +9,7 @@ namespace Stratoform {
 // W +z, S -z, A +x, D -x, Q +y, E -y; held keys add up.
 class BasicController : public runtime::Component {
   public:
+    static constexpr const char* type_name = "Stratoform::BasicController";
     static void describe(runtime::TypeBuilder<BasicController>& t);
 
     void onUpdate() override;

@@ -11,6 +11,7 @@ class BattleCenter : public runtime::Component {
     // When set, the centre's height is a floor for the pilots' steering point.
     bool FixedFloor = false;
 
+    static constexpr const char* type_name = "Stratoform::BattleCenter";
     static void describe(runtime::TypeBuilder<BattleCenter>& t);
 };
 

@@ -22,6 +22,7 @@ class CameraController : public runtime::Component, public runtime::PointerHandl
     runtime::Ref<MAINCONTROLLER::CameraOrbit> cameraOrbit;
     runtime::Ref<runtime::FollowCamera> autoCam;
 
+    static constexpr const char* type_name = "Stratoform::CameraController";
     static void describe(runtime::TypeBuilder<CameraController>& t);
 
     void OrbitActive();

@@ -41,6 +41,7 @@ class CameraOrbit : public runtime::Component {
     runtime::VirtualAxis* m_HorizontalVirtualAxis = nullptr;
     runtime::VirtualAxis* m_VerticalVirtualAxis = nullptr;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::CameraOrbit";
     static void describe(runtime::TypeBuilder<CameraOrbit>& t);
 
     void SetValues(float xVal, float yVal);

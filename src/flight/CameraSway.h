@@ -23,6 +23,7 @@ class CameraSway : public runtime::Component {
     runtime::Vector3 parentRotationMagnitude;
     runtime::Quaternion parentRotationTemp;
 
+    static constexpr const char* type_name = "Stratoform::CameraSway";
     static void describe(runtime::TypeBuilder<CameraSway>& t);
 
     void onCreate() override;

@@ -7,11 +7,11 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 
 namespace runtime {
+struct Template;
 class MarkerService;
-}
+}  // namespace runtime
 
 namespace Stratoform {
 
@@ -30,6 +30,7 @@ class EnemySpawner : public runtime::Component {
     int indexSpawn = 0;
     runtime::Ref<runtime::MarkerService> offScreenArrow;
 
+    static constexpr const char* type_name = "Stratoform::EnemySpawner";
     static void describe(runtime::TypeBuilder<EnemySpawner>& t);
 
     void onStart() override;

@@ -24,7 +24,7 @@ float lerp(float a, float b, float t) {
 }  // namespace
 
 void FlightSystem::describe(runtime::TypeBuilder<FlightSystem>& t) {
-    t.base<Armament::DamageManager>(runtime::Registry::global());
+    t.base<Armament::DamageManager>();
     t.field("AccelerationSpeed", &FlightSystem::AccelerationSpeed);
     t.field("Speed", &FlightSystem::Speed);
     t.field("SpeedMax", &FlightSystem::SpeedMax);

@@ -49,6 +49,7 @@ class FlightSystem : public Armament::DamageManager {
     float normalFlySpeed = 0.0f;
     float speedDelta = 0.0f;
 
+    static constexpr const char* type_name = "Stratoform::FlightSystem";
     static void describe(runtime::TypeBuilder<FlightSystem>& t);
 
     void onStart() override;

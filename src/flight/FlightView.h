@@ -22,6 +22,7 @@ class FlightView : public runtime::Component {
     runtime::Vector3 Offset = runtime::Vector3(10.0f, 0.5f, 10.0f);
     runtime::Vector3 positionTargetUp;
 
+    static constexpr const char* type_name = "Stratoform::FlightView";
     static void describe(runtime::TypeBuilder<FlightView>& t);
 
     void onStart() override;

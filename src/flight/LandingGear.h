@@ -15,6 +15,7 @@ class LandingGear : public runtime::Component {
     float raiseAtAltitude = 40.0f;
     GearState m_State = GearState::Lowered;
 
+    static constexpr const char* type_name = "Stratoform::LandingGear";
     static void describe(runtime::TypeBuilder<LandingGear>& t);
     void onUpdate() override;
 };

@@ -1,5 +1,7 @@
 #include "flight/OtherEnemyManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "battle/GAME_MANAGER.h"
 #include "profile/StoredKeys.h"
 #include "runtime/Engine.h"
@@ -14,7 +16,7 @@
 namespace Stratoform {
 
 void OtherEnemyManager::describe(runtime::TypeBuilder<OtherEnemyManager>& t) {
-    t.base<Armament::DamageManager>(runtime::Registry::global());
+    t.base<Armament::DamageManager>();
     t.field("range", &OtherEnemyManager::range);
     t.field("offScreenArrow", &OtherEnemyManager::offScreenArrow);
     t.field("gamemanager", &OtherEnemyManager::gamemanager);

@@ -31,6 +31,7 @@ class OtherEnemyManager : public Armament::DamageManager {
 
     static constexpr double kSinkSeconds = 5.0;
 
+    static constexpr const char* type_name = "Stratoform::OtherEnemyManager";
     static void describe(runtime::TypeBuilder<OtherEnemyManager>& t);
 
     void onStart() override;

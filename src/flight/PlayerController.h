@@ -27,6 +27,7 @@ class PlayerController : public runtime::Component {
     runtime::Resource<runtime::GuiSkin> skin;
     bool ShowHowto = false;
 
+    static constexpr const char* type_name = "Stratoform::PlayerController";
     static void describe(runtime::TypeBuilder<PlayerController>& t);
 
     void onStart() override;

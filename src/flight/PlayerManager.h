@@ -19,6 +19,7 @@ class PlayerManager : public runtime::Component {
     float angle = 15.0f;  // bank in degrees above which the trail shows
     float pos = 0.0f;
 
+    static constexpr const char* type_name = "Stratoform::PlayerManager";
     static void describe(runtime::TypeBuilder<PlayerManager>& t);
     void onCreate() override;
     void onStart() override;

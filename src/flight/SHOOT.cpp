@@ -13,7 +13,7 @@ void SHOOT::describe(runtime::TypeBuilder<SHOOT>& t) {
     t.field("player", &SHOOT::player);
     t.field("m_MaxEnginePower", &SHOOT::m_MaxEnginePower);
     t.field("m_Animator", &SHOOT::m_Animator);
-    t.field("m_State", &SHOOT::m_State);
+    t.field("m_State", &SHOOT::m_State, {GearState::Raised, GearState::Lowered});
     t.operation("LaunchWeapon", &SHOOT::LaunchWeapon);
     t.operation("switcher", &SHOOT::switcher);
     t.operation("flip", &SHOOT::flip);

@@ -28,6 +28,7 @@ class SHOOT : public runtime::Component {
     runtime::Ref<runtime::Animator> m_Animator;
     GearState m_State = GearState::Lowered;
 
+    static constexpr const char* type_name = "Stratoform::SHOOT";
     static void describe(runtime::TypeBuilder<SHOOT>& t);
 
     void onUpdate() override;

@@ -16,6 +16,7 @@ class Spawner : public runtime::Component {
     float enemyCount = 0.0f;
     int radian = 0;  // kept for scene data; not read
 
+    static constexpr const char* type_name = "Stratoform::Spawner";
     static void describe(runtime::TypeBuilder<Spawner>& t);
 
     void onStart() override;

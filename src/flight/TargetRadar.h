@@ -18,6 +18,7 @@ class TargetRadar : public runtime::Component {
     runtime::Ref<runtime::MarkerService> offScreenArrow;
     runtime::Ref<MAINCONTROLLER::GAME_MANAGER> gamemanager;
 
+    static constexpr const char* type_name = "Stratoform::TargetRadar";
     static void describe(runtime::TypeBuilder<TargetRadar>& t);
 
     void onStart() override;

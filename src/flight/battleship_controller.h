@@ -24,6 +24,7 @@ class battleship_controller : public runtime::Component {
     // Radians per second the heading turns at most.
     static constexpr float kTurnRate = 0.2f;
 
+    static constexpr const char* type_name = "Stratoform::battleship_controller";
     static void describe(runtime::TypeBuilder<battleship_controller>& t);
 
     void onCreate() override;

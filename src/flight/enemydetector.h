@@ -14,6 +14,7 @@ class enemydetector : public runtime::Component {
   public:
     runtime::Ref<runtime::GameObject> goTarget;
 
+    static constexpr const char* type_name = "Stratoform::enemydetector";
     static void describe(runtime::TypeBuilder<enemydetector>& t);
 
     void onUpdate() override;

@@ -22,6 +22,7 @@ class followplayertarget : public runtime::Component {
     runtime::Vector3 velocity;
     runtime::Vector3 source{912.0f, 18748.0f, 875.0f};
 
+    static constexpr const char* type_name = "Stratoform::followplayertarget";
     static void describe(runtime::TypeBuilder<followplayertarget>& t);
 
     void onUpdate() override;

@@ -17,6 +17,7 @@ class otherenemyradar : public runtime::Component {
     runtime::Ref<runtime::MarkerService> offScreenArrow;
     runtime::Ref<MAINCONTROLLER::GAME_MANAGER> gamemanager;
 
+    static constexpr const char* type_name = "Stratoform::otherenemyradar";
     static void describe(runtime::TypeBuilder<otherenemyradar>& t);
 
     void onStart() override;

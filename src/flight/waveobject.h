@@ -7,7 +7,10 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace MAINCONTROLLER {
 class wave_manager;
@@ -33,6 +36,7 @@ class waveobject : public runtime::Component {
     int tester = 0;   // 1 once the wave has been complete: no more spawns
     int testerr = 0;  // 1 once at least one enemy has been spawned
 
+    static constexpr const char* type_name = "Stratoform::waveobject";
     static void describe(runtime::TypeBuilder<waveobject>& t);
 
     void onStart() override;

@@ -16,7 +16,8 @@ using runtime::Vector3;
 
 void CameraJoystick::describe(runtime::TypeBuilder<CameraJoystick>& t) {
     t.field("MovementRange", &CameraJoystick::MovementRange);
-    t.field("axesToUse", &CameraJoystick::axesToUse);
+    t.field("axesToUse", &CameraJoystick::axesToUse,
+            {AxisOption::Both, AxisOption::OnlyHorizontal, AxisOption::OnlyVertical});
     t.field("horizontalAxisName", &CameraJoystick::horizontalAxisName);
     t.field("verticalAxisName", &CameraJoystick::verticalAxisName);
 }

@@ -31,6 +31,7 @@ class CameraJoystick : public runtime::Component, public runtime::PointerHandler
     std::shared_ptr<runtime::VirtualAxis> m_HorizontalVirtualAxis;
     std::shared_ptr<runtime::VirtualAxis> m_VerticalVirtualAxis;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::CameraJoystick";
     static void describe(runtime::TypeBuilder<CameraJoystick>& t);
 
     // A press does nothing here (the camera switch on the same element may

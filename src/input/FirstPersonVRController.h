@@ -62,6 +62,7 @@ class FirstPersonVRController : public runtime::Component, public runtime::Contr
     bool m_Jumping = false;
     runtime::Ref<runtime::AudioSource> m_AudioSource;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::FirstPersonVRController";
     static void describe(runtime::TypeBuilder<FirstPersonVRController>& t);
 
     void onStart() override;

@@ -17,6 +17,7 @@ struct FovKick {
     float TimeToIncrease = 1.0f;  // seconds
     float TimeToDecrease = 1.0f;  // seconds
 
+    static constexpr const char* type_name = "MAINCONTROLLER::FovKick";
     static void describe(runtime::ValueTypeBuilder<FovKick>& t);
 
     void Setup(runtime::Camera* camera);

@@ -14,6 +14,7 @@ struct HeadBob {
     float JumpBobAmount = 0.12f;       // metres of the landing dip
     float JumpBobDuration = 0.15f;     // seconds down, and as many back up
 
+    static constexpr const char* type_name = "MAINCONTROLLER::HeadBob";
     static void describe(runtime::ValueTypeBuilder<HeadBob>& t);
 
     // The camera's offset from its rest at `stride` (0 at a footstep, 1 at

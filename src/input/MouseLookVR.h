@@ -25,6 +25,7 @@ struct MouseLookVR {
     bool smooth = false;
     float smoothTime = 5.0f;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::MouseLookVR";
     static void describe(runtime::ValueTypeBuilder<MouseLookVR>& t);
 
     void Init(const runtime::Transform& character, const runtime::Transform& camera);

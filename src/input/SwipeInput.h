@@ -20,6 +20,7 @@ class SwipeInput : public runtime::Component {
     runtime::Vector2 startPos;                          // screen widths
     float startTime = 0.0f;                             // seconds of game time
 
+    static constexpr const char* type_name = "MAINCONTROLLER::SwipeInput";
     static void describe(runtime::TypeBuilder<SwipeInput>& t);
 
     void onStart() override;

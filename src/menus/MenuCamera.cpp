@@ -16,7 +16,7 @@ using runtime::Log;
 runtime::Ref<MenuCamera> MenuCamera::instance;
 
 void MenuCamera::describe(runtime::TypeBuilder<MenuCamera>& t) {
-    t.base<CameraOrbit>(runtime::Registry::global());
+    t.base<CameraOrbit>();
     t.field("uiOrbitRes", &MenuCamera::uiOrbitRes);
     t.field("views", &MenuCamera::views);
     t.operation<const std::string&>("ShowScreen", &MenuCamera::ShowScreen);

@@ -29,6 +29,7 @@ class MenuCamera : public CameraOrbit {
     // The view of each menu screen (ShowScreen).
     std::vector<MenuCameraView> views;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::MenuCamera";
     static void describe(runtime::TypeBuilder<MenuCamera>& t);
 
     // Eases to the view of `screen`, turning the short way round from where

@@ -16,6 +16,7 @@ struct MenuCameraView {
     float yVal = 0.0f;
     float distance = 0.0f;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::MenuCameraView";
     static void describe(runtime::ValueTypeBuilder<MenuCameraView>& t) {
         t.field("screen", &MenuCameraView::screen);
         t.field("xVal", &MenuCameraView::xVal);

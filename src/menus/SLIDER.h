@@ -14,6 +14,7 @@ class SLIDER : public runtime::Component {
     float speed = 0.0f;
     runtime::Ref<runtime::Slider> mySlider;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::SLIDER";
     static void describe(runtime::TypeBuilder<SLIDER>& t);
 
     void SetHealth();

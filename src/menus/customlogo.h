@@ -15,6 +15,7 @@ class customlogo : public runtime::Component {
   public:
     std::vector<runtime::Resource<runtime::Sprite>> logos;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::customlogo";
     static void describe(runtime::TypeBuilder<customlogo>& t);
 
     void onStart() override;

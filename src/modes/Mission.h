@@ -68,6 +68,7 @@ class Mission : public runtime::Component {
     // The schedule's first enemy (missions two and eight tag it alone).
     runtime::Ref<runtime::GameObject> objone;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::Mission";
     static void describe(runtime::TypeBuilder<Mission>& t);
 
     virtual const MissionPlan& plan() const = 0;

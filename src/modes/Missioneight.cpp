@@ -3,7 +3,7 @@
 namespace MAINCONTROLLER {
 
 void Missioneight::describe(runtime::TypeBuilder<Missioneight>& t) {
-    t.base<Mission>(runtime::Registry::global());
+    t.base<Mission>();
 }
 
 const MissionPlan& Missioneight::plan() const {

@@ -9,6 +9,7 @@ namespace MAINCONTROLLER {
 // mission.
 class Missioneight : public Mission {
   public:
+    static constexpr const char* type_name = "MAINCONTROLLER::Missioneight";
     static void describe(runtime::TypeBuilder<Missioneight>& t);
     const MissionPlan& plan() const override;
 };

@@ -3,7 +3,7 @@
 namespace MAINCONTROLLER {
 
 void Missionfive::describe(runtime::TypeBuilder<Missionfive>& t) {
-    t.base<Mission>(runtime::Registry::global());
+    t.base<Mission>();
 }
 
 const MissionPlan& Missionfive::plan() const {

@@ -3,7 +3,7 @@
 namespace MAINCONTROLLER {
 
 void Missionfour::describe(runtime::TypeBuilder<Missionfour>& t) {
-    t.base<Mission>(runtime::Registry::global());
+    t.base<Mission>();
 }
 
 const MissionPlan& Missionfour::plan() const {

@@ -8,6 +8,7 @@ namespace MAINCONTROLLER {
 // scene supplies two more.
 class Missionfour : public Mission {
   public:
+    static constexpr const char* type_name = "MAINCONTROLLER::Missionfour";
     static void describe(runtime::TypeBuilder<Missionfour>& t);
     const MissionPlan& plan() const override;
 };

@@ -3,7 +3,7 @@
 namespace MAINCONTROLLER {
 
 void Missionnine::describe(runtime::TypeBuilder<Missionnine>& t) {
-    t.base<Mission>(runtime::Registry::global());
+    t.base<Mission>();
 }
 
 const MissionPlan& Missionnine::plan() const {

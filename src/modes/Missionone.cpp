@@ -3,7 +3,7 @@
 namespace MAINCONTROLLER {
 
 void Missionone::describe(runtime::TypeBuilder<Missionone>& t) {
-    t.base<Mission>(runtime::Registry::global());
+    t.base<Mission>();
 }
 
 const MissionPlan& Missionone::plan() const {

@@ -8,6 +8,7 @@ namespace MAINCONTROLLER {
 // reach the number of entries of missionenemies.
 class Missionone : public Mission {
   public:
+    static constexpr const char* type_name = "MAINCONTROLLER::Missionone";
     static void describe(runtime::TypeBuilder<Missionone>& t);
     const MissionPlan& plan() const override;
 };

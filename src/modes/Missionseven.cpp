@@ -3,7 +3,7 @@
 namespace MAINCONTROLLER {
 
 void Missionseven::describe(runtime::TypeBuilder<Missionseven>& t) {
-    t.base<Mission>(runtime::Registry::global());
+    t.base<Mission>();
 }
 
 const MissionPlan& Missionseven::plan() const {

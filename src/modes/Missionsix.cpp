@@ -3,7 +3,7 @@
 namespace MAINCONTROLLER {
 
 void Missionsix::describe(runtime::TypeBuilder<Missionsix>& t) {
-    t.base<Mission>(runtime::Registry::global());
+    t.base<Mission>();
 }
 
 const MissionPlan& Missionsix::plan() const {

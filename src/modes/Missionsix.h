@@ -8,6 +8,7 @@ namespace MAINCONTROLLER {
 // once the kills reach 2; won at the eighth kill.
 class Missionsix : public Mission {
   public:
+    static constexpr const char* type_name = "MAINCONTROLLER::Missionsix";
     static void describe(runtime::TypeBuilder<Missionsix>& t);
     const MissionPlan& plan() const override;
 };

@@ -3,7 +3,7 @@
 namespace MAINCONTROLLER {
 
 void Missionten::describe(runtime::TypeBuilder<Missionten>& t) {
-    t.base<Mission>(runtime::Registry::global());
+    t.base<Mission>();
 }
 
 const MissionPlan& Missionten::plan() const {

@@ -8,6 +8,7 @@ namespace MAINCONTROLLER {
 // won at the fifth kill.
 class Missionten : public Mission {
   public:
+    static constexpr const char* type_name = "MAINCONTROLLER::Missionten";
     static void describe(runtime::TypeBuilder<Missionten>& t);
     const MissionPlan& plan() const override;
 };

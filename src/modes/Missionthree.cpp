@@ -3,7 +3,7 @@
 namespace MAINCONTROLLER {
 
 void Missionthree::describe(runtime::TypeBuilder<Missionthree>& t) {
-    t.base<Mission>(runtime::Registry::global());
+    t.base<Mission>();
 }
 
 const MissionPlan& Missionthree::plan() const {

@@ -8,6 +8,7 @@ namespace MAINCONTROLLER {
 // scene supplies three more.
 class Missionthree : public Mission {
   public:
+    static constexpr const char* type_name = "MAINCONTROLLER::Missionthree";
     static void describe(runtime::TypeBuilder<Missionthree>& t);
     const MissionPlan& plan() const override;
 };

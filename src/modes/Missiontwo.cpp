@@ -3,7 +3,7 @@
 namespace MAINCONTROLLER {
 
 void Missiontwo::describe(runtime::TypeBuilder<Missiontwo>& t) {
-    t.base<Mission>(runtime::Registry::global());
+    t.base<Mission>();
 }
 
 const MissionPlan& Missiontwo::plan() const {

@@ -8,6 +8,7 @@ namespace MAINCONTROLLER {
 // first spawn is tagged by the mission.
 class Missiontwo : public Mission {
   public:
+    static constexpr const char* type_name = "MAINCONTROLLER::Missiontwo";
     static void describe(runtime::TypeBuilder<Missiontwo>& t);
     const MissionPlan& plan() const override;
 };

@@ -35,6 +35,7 @@ class OtherPlayerCanvas : public runtime::Component {
     // Screen pixels between the jet and the tag's anchor.
     static constexpr float kRaise = 10.5f;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::OtherPlayerCanvas";
     static void describe(runtime::TypeBuilder<OtherPlayerCanvas>& t);
 
     void onStart() override;

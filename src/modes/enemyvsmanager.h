@@ -30,6 +30,7 @@ class enemyvsmanager : public runtime::Component {
     int textureindex = 0;
     runtime::Ref<Stratoform::FlightSystem> flightsystem;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::enemyvsmanager";
     static void describe(runtime::TypeBuilder<enemyvsmanager>& t);
 
     void onStart() override;

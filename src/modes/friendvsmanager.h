@@ -27,6 +27,7 @@ class friendvsmanager : public runtime::Component {
     int textureindex = 0;
     runtime::Ref<Stratoform::FlightSystem> flightsystem;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::friendvsmanager";
     static void describe(runtime::TypeBuilder<friendvsmanager>& t);
 
     void onStart() override;

@@ -7,7 +7,10 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace MAINCONTROLLER {
 
@@ -23,6 +26,7 @@ class onevsone_manager : public runtime::Component {
     int spawnpointindex = 0;
     int enemyspawnindex = 0;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::onevsone_manager";
     static void describe(runtime::TypeBuilder<onevsone_manager>& t);
 
     void onStart() override;

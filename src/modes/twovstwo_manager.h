@@ -7,7 +7,10 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace runtime {
 class GameObject;
@@ -32,6 +35,7 @@ class twovstwo_manager : public runtime::Component {
     int enemyonespawnindex = 0;
     int enemytwospawnindex = 0;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::twovstwo_manager";
     static void describe(runtime::TypeBuilder<twovstwo_manager>& t);
 
     void onStart() override;

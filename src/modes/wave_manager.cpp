@@ -1,5 +1,6 @@
 #include "modes/wave_manager.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "battle/GAME_MANAGER.h"

@@ -29,6 +29,7 @@ class wave_manager : public runtime::Component {
     int wavenumbertester = 0;  // the wave in progress, for the results
     int tester = 0;            // the next wave; k + 1 while wave k runs
 
+    static constexpr const char* type_name = "MAINCONTROLLER::wave_manager";
     static void describe(runtime::TypeBuilder<wave_manager>& t);
 
     void onStart() override;

@@ -21,6 +21,7 @@ class CloudAccountPanel : public runtime::Component {
     runtime::Ref<runtime::Text> status;
     bool loginbystoredmethod = false;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::CloudAccountPanel";
     static void describe(runtime::TypeBuilder<CloudAccountPanel>& t);
 
     void onStart() override;

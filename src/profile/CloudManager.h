@@ -57,6 +57,7 @@ class CloudManager : public runtime::Component {
     // The backend title identifier; empty: $SKYDUEL_TITLE_ID, else "skyduel".
     std::string titleid;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::CloudManager";
     static void describe(runtime::TypeBuilder<CloudManager>& t);
 
     void onCreate() override;

@@ -13,6 +13,7 @@ struct CurrencyChange {
     std::string currency;
     std::int32_t amount = 0;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::CurrencyChange";
     static void describe(runtime::ValueTypeBuilder<CurrencyChange>& t) {
         t.field("currency", &CurrencyChange::currency);
         t.field("amount", &CurrencyChange::amount);

@@ -16,7 +16,9 @@ void DailyRewardUI::describe(runtime::TypeBuilder<DailyRewardUI>& t) {
     t.field("colorUnclaimed", &DailyRewardUI::colorUnclaimed);
     t.field("day", &DailyRewardUI::day);
     t.field("reward", &DailyRewardUI::reward);
-    t.field("state", &DailyRewardUI::state);
+    t.field("state", &DailyRewardUI::state,
+            {DailyRewardState::UNCLAIMED_AVAILABLE, DailyRewardState::UNCLAIMED_UNAVAILABLE,
+             DailyRewardState::CLAIMED});
     t.field("availableMark", &DailyRewardUI::availableMark);
     t.field("claimedMark", &DailyRewardUI::claimedMark);
 }

@@ -33,6 +33,7 @@ class DailyRewardUI : public runtime::Component {
     runtime::Ref<runtime::GameObject> availableMark;
     runtime::Ref<runtime::GameObject> claimedMark;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::DailyRewardUI";
     static void describe(runtime::TypeBuilder<DailyRewardUI>& t);
 
     // Shows the day, the reward text and the reward's picture.

@@ -46,6 +46,7 @@ class DailyRewards : public runtime::Component {
     runtime::UIEvent<std::string> onClaimRefused;
 
     DailyRewards();
+    static constexpr const char* type_name = "MAINCONTROLLER::DailyRewards";
     static void describe(runtime::TypeBuilder<DailyRewards>& t);
 
     void onStart() override;

@@ -58,6 +58,7 @@ class DailyRewardsInterface : public runtime::Component {
     std::vector<runtime::Ref<DailyRewardUI>> dailyRewardsUI;
     runtime::Ref<DailyRewards> dailyRewards;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::DailyRewardsInterface";
     static void describe(runtime::TypeBuilder<DailyRewardsInterface>& t);
 
     void onStart() override;

@@ -15,6 +15,7 @@ class DataObject : public runtime::Component {
 
     vsdata dataobject;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::DataObject";
     static void describe(runtime::TypeBuilder<DataObject>& t);
     void onStart() override;
 

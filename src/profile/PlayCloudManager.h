@@ -17,6 +17,7 @@ namespace MAINCONTROLLER {
 // no other component calls them. Each logs what the service answered.
 class PlayCloudManager : public runtime::Component {
   public:
+    static constexpr const char* type_name = "MAINCONTROLLER::PlayCloudManager";
     static void describe(runtime::TypeBuilder<PlayCloudManager>& t);
 
     // Updates "playerxp" to the value; "User statistics updated" on success.

@@ -16,6 +16,7 @@ struct PlayerData {
     std::uint32_t price = 0;  // first listed price
     std::string type;         // its currency code, "CO" or "RU"
 
+    static constexpr const char* type_name = "MAINCONTROLLER::PlayerData";
     static void describe(runtime::ValueTypeBuilder<PlayerData>& t) {
         t.field("name", &PlayerData::name);
         t.field("ItemId", &PlayerData::ItemId);

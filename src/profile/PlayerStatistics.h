@@ -15,6 +15,7 @@ struct PlayerStatistics {
     std::int32_t playerkills = 0;
     std::int32_t playerwins = 0;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::PlayerStatistics";
     static void describe(runtime::ValueTypeBuilder<PlayerStatistics>& t) {
         t.field("playerxp", &PlayerStatistics::playerxp);
         t.field("playerlevel", &PlayerStatistics::playerlevel);

@@ -17,6 +17,7 @@ struct PurchaseOrder {
     std::uint32_t price = 0;
     bool getinventory = true;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::PurchaseOrder";
     static void describe(runtime::ValueTypeBuilder<PurchaseOrder>& t) {
         t.field("ItemId", &PurchaseOrder::ItemId);
         t.field("catalog", &PurchaseOrder::catalog);

@@ -16,6 +16,7 @@ struct Reward {
     std::int32_t reward = 0;
     runtime::Resource<runtime::Sprite> sprite;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::Reward";
     static void describe(runtime::ValueTypeBuilder<Reward>& t) {
         t.field("unit", &Reward::unit);
         t.field("reward", &Reward::reward);
@@ -28,6 +29,7 @@ struct InitializeOutcome {
     bool error = false;
     std::string errorMessage;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::InitializeOutcome";
     static void describe(runtime::ValueTypeBuilder<InitializeOutcome>& t) {
         t.field("error", &InitializeOutcome::error);
         t.field("errorMessage", &InitializeOutcome::errorMessage);

@@ -22,6 +22,8 @@ struct ServerLoadedData {
     std::vector<PlayerData> wingdata;      // "wing"
     std::vector<PlayerData> armordata;     // "armor"
 
+    static constexpr const char* type_name = "MAINCONTROLLER::ServerLoadedData";
+
     // Entry `index` of a catalog list exists and the player owns it.
     static bool owns(const std::vector<PlayerData>& list, int index) {
         return index >= 0 && index < static_cast<int>(list.size()) &&

@@ -19,6 +19,7 @@ struct playersdata {
     int kills = 0;                             // kept at 0: nothing counts it
     int texture = 0;                           // body colour index
 
+    static constexpr const char* type_name = "MAINCONTROLLER::playersdata";
     static void describe(runtime::ValueTypeBuilder<playersdata>& t) {
         t.field("name", &playersdata::name);
         t.field("aircraft", &playersdata::aircraft);

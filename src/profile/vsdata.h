@@ -12,6 +12,7 @@ struct vsdata {
     playersdata enemyone;
     playersdata enemytwo;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::vsdata";
     static void describe(runtime::ValueTypeBuilder<vsdata>& t) {
         t.field("player", &vsdata::player);
         t.field("friend", &vsdata::friend_);

@@ -12,6 +12,7 @@ namespace runtime {
 // float and boolean parameters. Model parts read them when drawn.
 class Animator : public Component {
   public:
+    static constexpr const char* type_name = "Animation::Animator";
     static void describe(TypeBuilder<Animator>& t);
 
     void set_integer(const std::string& name, int value) { integers_[name] = value; }

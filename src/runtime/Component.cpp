@@ -9,6 +9,26 @@ namespace runtime {
 
 Component::~Component() = default;
 
+namespace {
+
+// "on MAINCONTROLLER::GAME_MANAGER of "/GameManager"", for messages about
+// calls by name.
+std::string on(const Component& c, const TypeInfo* type) {
+    return "on " + (type ? type->name : std::string("an unregistered component")) + " of \"" +
+           c.game_object().path() + "\"";
+}
+
+}  // namespace
+
+bool Component::has_plain_operation(std::string_view operation, const char* what) const {
+    if (type_ && type_->operation(operation, typeid(void))) return true;
+    std::string problem =
+        type_ && type_->has_operation(operation) ? "it takes an argument" : "no such operation";
+    Log::error(std::string(what) + " \"" + std::string(operation) + "\" " + on(*this, type_) +
+               ": " + problem);
+    return false;
+}
+
 void Component::set_enabled(bool enabled) {
     if (enabled == enabled_ || !alive()) return;
     enabled_ = enabled;
@@ -42,8 +62,8 @@ RoutineHandle Component::start_routine(Routine routine) {
 RoutineHandle Component::start_routine(std::string_view name) {
     auto factory = type_ ? type_->routine(name) : nullptr;
     if (!factory) {
-        Log::error("Routine \"" + std::string(name) + "\" is not a routine of " +
-                   (type_ ? type_->name : std::string("this component")));
+        Log::error("Routine \"" + std::string(name) + "\" " + on(*this, type_) +
+                   ": no such routine");
         return {};
     }
     if (!alive() || !owner_->active_in_hierarchy()) {
@@ -59,6 +79,11 @@ void Component::stop_routine(RoutineHandle handle) {
 }
 
 void Component::stop_routine(std::string_view name) {
+    if (!type_ || !type_->routine(name)) {
+        Log::error("Stopping routine \"" + std::string(name) + "\" " + on(*this, type_) +
+                   ": no such routine");
+        return;
+    }
     engine().routines().stop_named(*this, name);
 }
 
@@ -67,15 +92,18 @@ void Component::stop_all_routines() {
 }
 
 void Component::invoke(std::string_view operation, double delay_seconds) {
+    if (!has_plain_operation(operation, "Delayed call of")) return;
     engine().routines().invoke(*this, operation, delay_seconds, -1.0);
 }
 
 void Component::invoke_repeating(std::string_view operation, double delay_seconds,
                                  double rate_seconds) {
+    if (!has_plain_operation(operation, "Repeated call of")) return;
     engine().routines().invoke(*this, operation, delay_seconds, rate_seconds);
 }
 
 void Component::cancel_invoke(std::string_view operation) {
+    if (!has_plain_operation(operation, "Cancelling calls of")) return;
     engine().routines().cancel_invoke(*this, operation);
 }
 
@@ -84,6 +112,7 @@ void Component::cancel_invoke() {
 }
 
 bool Component::is_invoking(std::string_view operation) const {
+    if (!has_plain_operation(operation, "Asking for calls of")) return false;
     return engine().routines().is_invoking(*this, operation);
 }
 
@@ -92,9 +121,8 @@ bool Component::is_invoking() const {
 }
 
 bool Component::call(std::string_view operation) {
-    const OperationOverload* op = type_ ? type_->operation(operation, typeid(void)) : nullptr;
-    if (!op) return false;
-    op->call(*this, nullptr);
+    if (!has_plain_operation(operation, "Call of")) return false;
+    type_->operation(operation, typeid(void))->call(*this, nullptr);
     return true;
 }
 

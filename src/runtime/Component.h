@@ -57,14 +57,17 @@ class Component : public Object {
 
     /* TIMED ROUTINES */
     RoutineHandle start_routine(Routine routine);
-    // A routine registered by name on this component's type.
+    // A routine registered by name on this component's type (an unknown name
+    // is an error in the log).
     RoutineHandle start_routine(std::string_view name);
     void stop_routine(RoutineHandle handle);
     // Stops the routines started by this name.
     void stop_routine(std::string_view name);
     void stop_all_routines();
 
-    /* DELAYED AND REPEATED CALLS of a registered operation by name */
+    /* DELAYED AND REPEATED CALLS of a registered operation by name; a name
+       the type does not register as an operation without argument is logged
+       as an error naming the object, the component and the operation */
     void invoke(std::string_view operation, double delay_seconds);
     void invoke_repeating(std::string_view operation, double delay_seconds, double rate_seconds);
     void cancel_invoke(std::string_view operation);
@@ -72,14 +75,18 @@ class Component : public Object {
     bool is_invoking(std::string_view operation) const;
     bool is_invoking() const;
 
-    // Calls a registered operation by name with no argument; false when the
-    // type has no such operation.
+    // Calls a registered operation by name with no argument; false (and an
+    // error in the log) when the type has no such operation.
     bool call(std::string_view operation);
 
   protected:
     Component() = default;
 
   private:
+    // Logs an error naming `what`, the operation, the type and the object
+    // when the type has no operation of that name without argument.
+    bool has_plain_operation(std::string_view operation, const char* what) const;
+
     friend class GameObject;
     friend class Scene;
     friend class Engine;

@@ -7,6 +7,7 @@
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
+#include "runtime/Registry.h"
 #include "runtime/RoutineScheduler.h"
 #include "runtime/Scene.h"
 #include "runtime/SceneBuilder.h"
@@ -232,8 +233,16 @@ void Engine::remove_system(EngineSystem* system) {
     std::erase(systems_, system);
 }
 
+void Engine::emit(std::string_view type) {
+    emit(type, event_json::object());
+}
+
 void Engine::emit(std::string_view type, event_json fields) {
     events_.emit(type, std::move(fields), time_.time, time_.frame_count);
+}
+
+const Registry& Engine::registry() const {
+    return options_.registry ? *options_.registry : Registry::program();
 }
 
 /* SCENES */

@@ -25,6 +25,7 @@ class EngineSystem;
 class GameObject;
 class KeyValueStore;
 class Object;
+class Registry;
 class RoutineScheduler;
 class Scene;
 class SceneLoad;
@@ -34,6 +35,8 @@ struct EngineOptions {
     std::filesystem::path asset_dir = SKYDUEL_ASSET_DIR;
     std::uint64_t seed = 1;
     float fixed_delta_time = 0.02f;
+    // The component types scenes are built from; null: Registry::program().
+    const Registry* registry = nullptr;
 };
 
 // The game runtime: scenes, the frame loop, time, routines, delayed calls,
@@ -114,9 +117,11 @@ class Engine {
                          bool include_inactive = false) const;
 
     /* SERVICES */
+    const Registry& registry() const;
     Resources& resources() { return resources_; }
     EventLog& events() { return events_; }
-    void emit(std::string_view type, event_json fields = event_json::object());
+    void emit(std::string_view type);
+    void emit(std::string_view type, event_json fields);
     MainLoopQueue& main_queue() { return main_queue_; }
     RoutineScheduler& routines() { return *routines_; }
     // The device's key-value store; set by the program at start-up.

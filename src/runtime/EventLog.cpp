@@ -1,6 +1,7 @@
 #include "runtime/EventLog.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 namespace runtime {

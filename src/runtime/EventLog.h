@@ -4,7 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +14,7 @@ using event_json = nlohmann::ordered_json;
 
 // The JSON-lines record of a run: one object per line with "t" (simulated
 // seconds since start), "frame" and "type", then the event's own fields.
+// Sources that make or read events include <nlohmann/json.hpp> themselves.
 class EventLog {
   public:
     using Listener = std::function<void(const event_json& event)>;

@@ -175,14 +175,23 @@ Component* GameObject::attach(std::unique_ptr<Component> component) {
 }
 
 Component* GameObject::add_component(std::string_view type_name) {
-    const TypeInfo* type = Registry::global().find(type_name);
+    const TypeInfo* type = engine().registry().find(type_name);
     if (!type)
         throw DataError("", path(), "",
                         "unknown component type \"" + std::string(type_name) + "\"");
     if (!type->create)
         throw DataError("", path(), "", "component type \"" + type->name + "\" cannot be created");
+    type->require_bases();
     auto component = type->create();
     component->type_ = type;
+    return attach(std::move(component));
+}
+
+Component* GameObject::attach_registered(std::unique_ptr<Component> component,
+                                         std::type_index type) {
+    const TypeInfo& info = engine().registry().get(type);
+    info.require_bases();
+    component->type_ = &info;
     return attach(std::move(component));
 }
 
@@ -198,14 +207,33 @@ void GameObject::send_message(std::string_view name) const {
     deliver(name, typeid(void), nullptr);
 }
 
+namespace {
+
+// The argument type of a message or handler as a reader knows it.
+std::string argument_name(std::type_index type, const FieldType* field_type,
+                          const Registry& registry) {
+    if (type == typeid(void)) return "no argument";
+    if (field_type) return field_type->name;
+    if (type == typeid(int) || type == typeid(long) || type == typeid(unsigned)) return "int";
+    if (type == typeid(float) || type == typeid(double)) return "float";
+    if (type == typeid(bool)) return "bool";
+    if (type == typeid(std::string)) return "string";
+    if (const ValueTypeInfo* record = registry.find_value(type)) return record->name;
+    return type.name();
+}
+
+}  // namespace
+
 void GameObject::deliver(std::string_view name, std::type_index type, const void* argument) const {
     if (destroyed_) return;
+    bool handled = false;
     // Index loop: a handler may add components to this object.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (!c->alive() || !c->type_) continue;
         const OperationOverload* op = c->type_->operation(name, type);
         if (!op) continue;
+        handled = true;
         try {
             op->call(*c, argument);
         } catch (const std::exception& e) {
@@ -213,6 +241,25 @@ void GameObject::deliver(std::string_view name, std::type_index type, const void
                        path() + ": " + e.what());
         }
     }
+    if (handled || destroyed_) return;
+    // No receiver is fine; receivers that all expect another argument are
+    // almost always a mistake in the sender or in a registration.
+    std::string takes;
+    for (const auto& c : components_) {
+        if (!c->alive() || !c->type_) continue;
+        for (const TypeInfo* t = c->type_; t; t = t->base) {
+            auto it = t->operations.find(name);
+            if (it == t->operations.end()) continue;
+            for (const auto& o : it->second) {
+                takes += (takes.empty() ? "" : ", ") + t->name + " takes " +
+                         argument_name(o.argument, o.argument_type, engine().registry());
+            }
+        }
+    }
+    if (!takes.empty())
+        Log::warning("Message \"" + std::string(name) + "\" with " +
+                     argument_name(type, nullptr, engine().registry()) + " to \"" + path() +
+                     "\" reaches no handler: " + takes);
 }
 
 }  // namespace runtime

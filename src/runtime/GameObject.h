@@ -73,7 +73,8 @@ class GameObject final : public Object {
 
     /* MESSAGES */
     // Delivered to every component of this object whose type handles `name`
-    // with this argument type. No receiver is required.
+    // with this argument type. No receiver is required; one that handles the
+    // name only with other argument types is warned about.
     void send_message(std::string_view name) const;
     template <class A>
     void send_message(std::string_view name, const A& argument) const;
@@ -90,6 +91,9 @@ class GameObject final : public Object {
     explicit GameObject(Scene& scene, std::string name);
 
     Component* attach(std::unique_ptr<Component> component);
+    // Attaches a component made in code; its type must be in the engine's
+    // registry (std::logic_error otherwise).
+    Component* attach_registered(std::unique_ptr<Component> component, std::type_index type);
     void deliver(std::string_view name, std::type_index type, const void* argument) const;
     void refresh_active_in_hierarchy();
     bool parent_active() const;

@@ -3,7 +3,6 @@
 // Template members of GameObject; included at the end of GameObject.h.
 
 #include "runtime/Component.h"
-#include "runtime/Registry.h"
 
 namespace runtime {
 
@@ -12,8 +11,7 @@ T* GameObject::add_component(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
     T* raw = component.get();
-    raw->type_ = &Registry::global().get<T>();
-    attach(std::move(component));
+    attach_registered(std::move(component), typeid(T));
     return raw;
 }
 

@@ -1,7 +1,6 @@
 #include "runtime/Registry.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace runtime {
 
@@ -65,7 +64,15 @@ bool TypeInfo::is_a(const TypeInfo& other) const {
     return false;
 }
 
-Registry& Registry::global() {
+void TypeInfo::require_bases() const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        if (t->base_type != typeid(void) && !t->base)
+            throw std::logic_error("component type " + t->name + " builds on " + t->base_name +
+                                   ", which is not registered");
+    }
+}
+
+Registry& Registry::program() {
     static Registry registry;
     return registry;
 }
@@ -73,11 +80,21 @@ Registry& Registry::global() {
 TypeInfo& Registry::insert(std::unique_ptr<TypeInfo> info) {
     if (by_name_.count(info->name))
         throw std::logic_error("component type registered twice: " + info->name);
+    if (by_type_.count(info->type))
+        throw std::logic_error("component type registered under two names: " + info->name);
     TypeInfo& stored = *info;
     by_name_[stored.name] = &stored;
     by_short_name_.emplace(stored.short_name, &stored);
     by_type_[stored.type] = &stored;
     types_.push_back(std::move(info));
+    // Bases link whichever of the two came first.
+    if (stored.base_type != typeid(void)) {
+        auto base = by_type_.find(stored.base_type);
+        if (base != by_type_.end()) stored.base = base->second;
+    }
+    for (const auto& t : types_) {
+        if (t->base_type == stored.type) t->base = &stored;
+    }
     return stored;
 }
 
@@ -94,131 +111,21 @@ const TypeInfo* Registry::find(std::type_index type) const {
     return it == by_type_.end() ? nullptr : it->second;
 }
 
+const TypeInfo& Registry::get(std::type_index type) const {
+    const TypeInfo* info = find(type);
+    if (!info) throw std::logic_error(std::string("component type not registered: ") + type.name());
+    return *info;
+}
+
 const ValueTypeInfo* Registry::find_value(std::type_index type) const {
     auto it = values_.find(type);
-    return it == values_.end() ? nullptr : it->second.get();
+    return it == values_.end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> Registry::types() const {
     std::vector<const TypeInfo*> all;
     for (const auto& t : types_) all.push_back(t.get());
     return all;
-}
-
-namespace detail {
-
-const char* json_kind(const json& value) {
-    switch (value.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return "a boolean";
-        case json::value_t::string:
-            return "a string";
-        case json::value_t::array:
-            return "a list";
-        case json::value_t::object:
-            return "an object";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-        case json::value_t::number_float:
-            return "a number";
-        default:
-            return "an unsupported value";
-    }
-}
-
-bool read_floats(const json& value, float* out, std::size_t min_count, std::size_t max_count,
-                 const char* const* names) {
-    if (value.is_array()) {
-        if (value.size() < min_count || value.size() > max_count) return false;
-        for (std::size_t i = 0; i < value.size(); ++i) {
-            if (!value[i].is_number()) return false;
-            out[i] = value[i].get<float>();
-        }
-        return true;
-    }
-    if (value.is_object()) {
-        std::size_t seen = 0;
-        for (std::size_t i = 0; i < max_count; ++i) {
-            auto it = value.find(names[i]);
-            if (it == value.end()) continue;
-            if (!it->is_number()) return false;
-            out[i] = it->get<float>();
-            ++seen;
-        }
-        return seen == value.size() && seen >= min_count;
-    }
-    return false;
-}
-
-std::string reference_text(const GameObject* target, const Component* component) {
-    std::string text = "@" + target->path();
-    if (component) text += "#" + component->type().name;
-    return text;
-}
-
-void read_value_type(const json& value, void* out, std::type_index type, LoadContext& ctx) {
-    const ValueTypeInfo* info = Registry::global().find_value(type);
-    if (!info) ctx.fail(std::string("the field's type is not registered: ") + type.name());
-    if (!value.is_object())
-        ctx.fail("expected an object with the fields of " + info->name + ", found " +
-                 json_kind(value));
-    for (const auto& [key, item] : value.items()) {
-        const FieldInfo* f = info->field(key);
-        LoadContext::Scope scope(ctx, "." + key);
-        if (!f) ctx.fail(info->name + " has no field \"" + key + "\"");
-        f->read(out, item, ctx);
-    }
-}
-
-json write_value_type(const void* value, std::type_index type) {
-    const ValueTypeInfo* info = Registry::global().find_value(type);
-    if (!info) return nullptr;
-    json out = json::object();
-    for (const auto& f : info->fields) out[f.name] = f.write(value);
-    return out;
-}
-
-bool try_read_value_type(const json& value, void* out, std::type_index type) {
-    const ValueTypeInfo* info = Registry::global().find_value(type);
-    if (!info || !value.is_object()) return false;
-    LoadContext ctx;
-    try {
-        for (const auto& [key, item] : value.items()) {
-            const FieldInfo* f = info->field(key);
-            if (!f) return false;
-            f->read(out, item, ctx);
-        }
-    } catch (const DataError&) {
-        return false;
-    }
-    return ctx.pending_references().empty();
-}
-
-}  // namespace detail
-
-bool FieldTraits<Color>::try_read(const json& v, Color& out) {
-    if (v.is_string()) {
-        std::string s = v.get<std::string>();
-        if (s.size() != 7 && s.size() != 9) return false;
-        if (s[0] != '#') return false;
-        float c[4] = {0, 0, 0, 1};
-        for (std::size_t i = 0; i * 2 + 1 < s.size(); ++i) {
-            char hi = s[1 + i * 2], lo = s[2 + i * 2];
-            if (!std::isxdigit(static_cast<unsigned char>(hi)) ||
-                !std::isxdigit(static_cast<unsigned char>(lo)))
-                return false;
-            c[i] = static_cast<float>(std::stoi(std::string{hi, lo}, nullptr, 16)) / 255.0f;
-        }
-        out = Color(c[0], c[1], c[2], c[3]);
-        return true;
-    }
-    static const char* const names[] = {"r", "g", "b", "a"};
-    float c[4] = {0, 0, 0, 1};
-    if (!detail::read_floats(v, c, 3, 4, names)) return false;
-    out = Color(c[0], c[1], c[2], c[3]);
-    return true;
 }
 
 }  // namespace runtime

@@ -1,110 +1,32 @@
 #pragma once
 
 #include <functional>
-#include <map>
+#include <initializer_list>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
-#include "runtime/DataError.h"
+#include "runtime/FieldType.h"
 #include "runtime/Routine.h"
 
 namespace runtime {
 
 class Component;
-class GameObject;
-class Resources;
-using json = nlohmann::json;
-
-/* LOADING CONTEXT */
-
-// Where a value being read from data comes from, for error messages, and the
-// references that can only be bound once the whole file is built.
-class LoadContext {
-  public:
-    // Receives the object a reference names and, for "@path#Type", the
-    // component of that type on it.
-    using Binder = std::function<void(GameObject* target, Component* component)>;
-
-    std::string file;
-    std::string object_path;
-    std::string field;
-    Resources* resources = nullptr;
-    // The component (or record) whose field is being read; a later value for
-    // the same field replaces references queued for the earlier one.
-    const void* owner = nullptr;
-    std::string owner_field;
-
-    [[noreturn]] void fail(const std::string& problem) const {
-        throw DataError(file, object_path, field, problem);
-    }
-
-    // Queues "@path" or "@path#Type" for binding after the build.
-    void defer_reference(std::string text, Binder binder);
-
-    struct PendingReference {
-        std::string text, file, object_path, field;
-        Binder binder;
-        const void* owner = nullptr;
-        std::string owner_field;
-        const void* scope = nullptr;  // the template instance root, for "@relative"
-    };
-    const void* scope = nullptr;
-    void cancel_references(const void* owner, const std::string& owner_field);
-    std::vector<PendingReference>& pending_references() { return pending_; }
-
-    // Adds ".name" or "[i]" to the field path while reading a nested value.
-    class Scope {
-      public:
-        Scope(LoadContext& ctx, const std::string& suffix) : ctx_(ctx), saved_(ctx.field) {
-            ctx.field += suffix;
-        }
-        ~Scope() { ctx_.field = saved_; }
-
-      private:
-        LoadContext& ctx_;
-        std::string saved_;
-    };
-
-  private:
-    std::vector<PendingReference> pending_;
-};
-
-/* FIELD VALUES */
-
-// How one C++ field type is read from and written to JSON. Specialised in
-// FieldTraits.h for the built-in types; registered value types (records
-// such as a damage pack) use their registered fields.
-template <class F, class Enable = void>
-struct FieldTraits;
-
-struct FieldInfo {
-    std::string name;
-    std::type_index type{typeid(void)};
-    std::function<void(void* owner, const json& value, LoadContext& ctx)> read;
-    std::function<json(const void* owner)> write;
-};
-
-// A record type that appears in data and in messages (not a component).
-class ValueTypeInfo {
-  public:
-    std::string name;
-    std::type_index type{typeid(void)};
-    std::vector<FieldInfo> fields;
-    const FieldInfo* field(std::string_view name) const;
-};
 
 /* COMPONENT TYPES */
 
 struct OperationOverload {
-    std::type_index argument{typeid(void)};  // typeid(void) when it takes none
+    std::type_index argument{typeid(void)};    // typeid(void) when it takes none
+    const FieldType* argument_type = nullptr;  // null when it takes none
     std::function<void(Component&, const void* argument)> call;
-    // Reads a constant argument given in data (button bindings).
-    std::function<bool(Component&, const json& argument)> call_with_json;
+    // Reads a constant argument given in data (button bindings, script calls)
+    // and calls; false when the value does not fit the argument. In
+    // FieldTraits.cpp.
+    bool call_with_json(Component& component, const json& argument) const;
 };
 
 struct StringHash {
@@ -118,6 +40,10 @@ class TypeInfo {
     std::string name;        // with namespace: "MAINCONTROLLER::GAME_MANAGER"
     std::string short_name;  // "GAME_MANAGER"
     std::type_index type{typeid(void)};
+    // The type it builds on, linked by the registry as soon as both are
+    // registered, in any order.
+    std::type_index base_type{typeid(void)};
+    std::string base_name;
     const TypeInfo* base = nullptr;
     std::function<std::unique_ptr<Component>()> create;
 
@@ -127,6 +53,8 @@ class TypeInfo {
     bool has_operation(std::string_view name) const;
     std::function<Routine(Component&)> routine(std::string_view name) const;
     bool is_a(const TypeInfo& other) const;
+    // Throws std::logic_error when a type it builds on was never registered.
+    void require_bases() const;
 
     std::vector<FieldInfo> fields;
     std::unordered_map<std::string, std::vector<OperationOverload>, StringHash, StringKeyEqual>
@@ -142,31 +70,45 @@ class TypeInfo {
 
 template <class T>
 class TypeBuilder;
-template <class T>
-class ValueTypeBuilder;
 
-// Every component and value type describes itself here once, in one
-// function per type. Scene loading, button bindings, delayed calls and
-// messages find fields and operations through it.
+// Every component and value type describes itself once, in one function per
+// type, and carries its name in data beside it:
+//   static constexpr const char* type_name = "Armament::ObjectPool";
+//   static void describe(TypeBuilder<ObjectPool>& t);
+// Scene loading, button bindings, delayed calls and messages find fields and
+// operations through a registry. Types may be added in any order; a program
+// fills one registry at start-up, a test may make its own.
 class Registry {
   public:
-    // Registers component type T under `name` and lets T describe itself
-    // through `static void describe(TypeBuilder<T>&)`.
+    Registry() = default;
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    // Registers component type T under T::type_name and lets it describe
+    // itself through `static void describe(TypeBuilder<T>&)`. Throws
+    // std::logic_error for a name registered twice.
     template <class T>
-    TypeInfo& add(std::string name);
+    TypeInfo& add();
+    // Registers a record type under T::type_name (its fields come from
+    // `static void describe(ValueTypeBuilder<T>&)`).
     template <class T>
-    ValueTypeInfo& add_value(std::string name);
+    const ValueTypeInfo& add_value();
 
     // By full name, or by the name without namespace when that is unique.
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
+    // Throws std::logic_error when T is not registered.
+    const TypeInfo& get(std::type_index type) const;
     template <class T>
-    const TypeInfo& get() const;
+    const TypeInfo& get() const {
+        return get(std::type_index(typeid(T)));
+    }
     const ValueTypeInfo* find_value(std::type_index type) const;
     std::vector<const TypeInfo*> types() const;
 
-    // The registry of the running program (filled once at start-up).
-    static Registry& global();
+    // The registry of the running program: main() fills it once before any
+    // engine starts; engines use it unless their options name another.
+    static Registry& program();
 
   private:
     TypeInfo& insert(std::unique_ptr<TypeInfo> info);
@@ -175,14 +117,9 @@ class Registry {
     std::unordered_map<std::string, TypeInfo*, StringHash, StringKeyEqual> by_name_;
     std::unordered_multimap<std::string, TypeInfo*, StringHash, StringKeyEqual> by_short_name_;
     std::unordered_map<std::type_index, TypeInfo*> by_type_;
-    std::unordered_map<std::type_index, std::unique_ptr<ValueTypeInfo>> values_;
+    std::unordered_map<std::type_index, const ValueTypeInfo*> values_;
+    std::unordered_map<std::string, const ValueTypeInfo*> value_names_;
 };
-
-}  // namespace runtime
-
-#include "runtime/FieldTraits.h"
-
-namespace runtime {
 
 namespace detail {
 template <class A>
@@ -194,28 +131,32 @@ class TypeBuilder {
   public:
     explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-    // Fields and operations of an already registered base type are inherited.
+    // Fields and operations of the base type are inherited. The base may be
+    // registered before or after T.
     template <class B>
-    TypeBuilder& base(const Registry& registry) {
-        static_assert(std::is_base_of_v<B, T>);
-        info_.base = &registry.get<B>();
+    TypeBuilder& base() {
+        static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>);
+        info_.base_type = typeid(B);
+        info_.base_name = B::type_name;
         return *this;
     }
 
     template <class F>
     TypeBuilder& field(std::string name, F T::*member) {
-        FieldInfo f;
-        f.name = std::move(name);
-        f.type = typeid(F);
-        f.read = [member](void* owner, const json& value, LoadContext& ctx) {
-            FieldTraits<F>::read(value, static_cast<T*>(static_cast<Component*>(owner))->*member,
-                                 ctx);
-        };
-        f.write = [member](const void* owner) {
-            return FieldTraits<F>::write(
-                static_cast<const T*>(static_cast<const Component*>(owner))->*member);
-        };
-        info_.fields.push_back(std::move(f));
+        static_assert(!std::is_enum_v<F>,
+                      "an enumeration field lists its values: "
+                      "field(name, &T::member, {E::A, E::B, ...})");
+        add_field(std::move(name), member, {});
+        return *this;
+    }
+
+    // A field of an enumeration: data gives one of `values` (as a number).
+    template <class E>
+    requires std::is_enum_v<E> TypeBuilder& field(std::string name, E T::*member,
+                                                  std::initializer_list<E> values) {
+        std::vector<std::int64_t> allowed;
+        for (E e : values) allowed.push_back(static_cast<std::int64_t>(e));
+        add_field(std::move(name), member, std::move(allowed));
         return *this;
     }
 
@@ -225,11 +166,6 @@ class TypeBuilder {
         OperationOverload o;
         o.argument = typeid(void);
         o.call = [fn](Component& c, const void*) { (static_cast<T&>(c).*fn)(); };
-        o.call_with_json = [fn](Component& c, const json& arg) {
-            if (!arg.is_null()) return false;
-            (static_cast<T&>(c).*fn)();
-            return true;
-        };
         info_.operations[name].push_back(std::move(o));
         return *this;
     }
@@ -239,16 +175,12 @@ class TypeBuilder {
     template <class A>
     TypeBuilder& operation(std::string name, void (T::*fn)(A)) {
         using Arg = detail::plain_t<A>;
+        static_assert(!std::is_enum_v<Arg>, "an operation takes no enumeration argument");
         OperationOverload o;
         o.argument = typeid(Arg);
+        o.argument_type = &FieldTypeOf<Arg>::get();
         o.call = [fn](Component& c, const void* arg) {
             (static_cast<T&>(c).*fn)(*static_cast<const Arg*>(arg));
-        };
-        o.call_with_json = [fn](Component& c, const json& arg) {
-            Arg value{};
-            if (!FieldTraits<Arg>::try_read(arg, value)) return false;
-            (static_cast<T&>(c).*fn)(value);
-            return true;
         };
         info_.operations[name].push_back(std::move(o));
         return *this;
@@ -272,67 +204,49 @@ class TypeBuilder {
     TypeInfo& info() { return info_; }
 
   private:
+    template <class F>
+    void add_field(std::string name, F T::*member, std::vector<std::int64_t> enumeration) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = typeid(F);
+        f.field_type = &FieldTypeOf<F>::get();
+        f.address = [member](void* owner) -> void* {
+            return &(static_cast<T*>(static_cast<Component*>(owner))->*member);
+        };
+        f.enumeration = std::move(enumeration);
+        info_.fields.push_back(std::move(f));
+    }
+
     TypeInfo& info_;
 };
 
 template <class T>
-class ValueTypeBuilder {
-  public:
-    explicit ValueTypeBuilder(ValueTypeInfo& info) : info_(info) {}
-
-    template <class F>
-    ValueTypeBuilder& field(std::string name, F T::*member) {
-        FieldInfo f;
-        f.name = std::move(name);
-        f.type = typeid(F);
-        f.read = [member](void* owner, const json& value, LoadContext& ctx) {
-            FieldTraits<F>::read(value, static_cast<T*>(owner)->*member, ctx);
-        };
-        f.write = [member](const void* owner) {
-            return FieldTraits<F>::write(static_cast<const T*>(owner)->*member);
-        };
-        info_.fields.push_back(std::move(f));
-        return *this;
-    }
-
-  private:
-    ValueTypeInfo& info_;
-};
-
-template <class T>
-TypeInfo& Registry::add(std::string name) {
+TypeInfo& Registry::add() {
     static_assert(std::is_base_of_v<Component, T>, "components derive from runtime::Component");
     auto info = std::make_unique<TypeInfo>();
-    info->name = std::move(name);
+    info->name = T::type_name;
     auto colon = info->name.rfind("::");
     info->short_name = colon == std::string::npos ? info->name : info->name.substr(colon + 2);
     info->type = typeid(T);
     if constexpr (!std::is_abstract_v<T>) {
         info->create = [] { return std::unique_ptr<Component>(new T()); };
     }
-    TypeInfo& stored = insert(std::move(info));
-    TypeBuilder<T> builder(stored);
+    TypeBuilder<T> builder(*info);
     T::describe(builder);
-    return stored;
+    return insert(std::move(info));
 }
 
 template <class T>
-ValueTypeInfo& Registry::add_value(std::string name) {
-    auto info = std::make_unique<ValueTypeInfo>();
-    info->name = std::move(name);
-    info->type = typeid(T);
-    ValueTypeInfo& stored = *info;
-    values_[typeid(T)] = std::move(info);
-    ValueTypeBuilder<T> builder(stored);
-    T::describe(builder);
-    return stored;
-}
-
-template <class T>
-const TypeInfo& Registry::get() const {
-    const TypeInfo* info = find(std::type_index(typeid(T)));
-    if (!info)
-        throw std::logic_error(std::string("component type not registered: ") + typeid(T).name());
+const ValueTypeInfo& Registry::add_value() {
+    const FieldType& type = FieldTypeOf<T>::get();
+    if (type.kind != FieldType::Kind::Record && type.kind != FieldType::Kind::Custom)
+        throw std::logic_error("not a record type: " + type.name);
+    const ValueTypeInfo* info = type.record;
+    if (!info) throw std::logic_error("a record with its own data form lists no fields");
+    if (value_names_.count(info->name))
+        throw std::logic_error("value type registered twice: " + info->name);
+    values_[typeid(T)] = info;
+    value_names_[info->name] = info;
     return *info;
 }
 

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/ResourceFile.h"
+
 namespace runtime {
 
 namespace {
@@ -103,6 +105,37 @@ std::string Resources::kind_of(const ResourceFile& file) {
     if (it == c.end()) return c.contains("object") ? "template" : "";
     if (!it->is_string()) throw DataError(file.file, "", "kind", "expected a string");
     return it->get<std::string>();
+}
+
+std::shared_ptr<const void> Resources::load_erased(std::type_index type, std::string_view path,
+                                                   const char* kind, FromFile from_file) {
+    auto key = std::make_pair(type, std::string(path));
+    {
+        std::lock_guard lock(mutex_);
+        auto it = cache_.find(key);
+        if (it != cache_.end()) return it->second;
+    }
+    ResourceFile file = read(path);
+    std::string found = kind_of(file);
+    if (found != kind)
+        throw DataError(file.file, "", "kind",
+                        "is a \"" + found + "\" resource, expected \"" + kind + "\"");
+    std::shared_ptr<const void> value = from_file(file);
+    std::lock_guard lock(mutex_);
+    cache_[key] = value;
+    return value;
+}
+
+std::vector<std::shared_ptr<const void>> Resources::load_all_erased(std::type_index type,
+                                                                    std::string_view folder,
+                                                                    const char* kind,
+                                                                    FromFile from_file) {
+    std::vector<std::shared_ptr<const void>> found;
+    for (const std::string& path : list(folder)) {
+        ResourceFile file = read(path);
+        if (kind_of(file) == kind) found.push_back(load_erased(type, path, kind, from_file));
+    }
+    return found;
 }
 
 void Resources::clear_cache() {

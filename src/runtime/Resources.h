@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -16,13 +16,8 @@ namespace runtime {
 
 using json = nlohmann::json;
 
-// A resource file as read from disk: its path under the resource folder
-// (without ".json"), the file on disk and its parsed content.
-struct ResourceFile {
-    std::string path;
-    std::string file;
-    json content;
-};
+// A resource file as read from disk (runtime/ResourceFile.h).
+struct ResourceFile;
 
 // Resources by path under assets/resources: every resource is a JSON file
 // (with comments allowed) whose "kind" says what it is. A resource type T has
@@ -56,6 +51,17 @@ class Resources {
     static json parse_json_file(const std::filesystem::path& file);
 
   private:
+    using FromFile = std::shared_ptr<const void> (*)(const ResourceFile&);
+    template <class T>
+    static std::shared_ptr<const void> from_file_of(const ResourceFile& file) {
+        return T::from_file(file);
+    }
+    // The typed loads above, without the resource types in this header.
+    std::shared_ptr<const void> load_erased(std::type_index type, std::string_view path,
+                                            const char* kind, FromFile from_file);
+    std::vector<std::shared_ptr<const void>> load_all_erased(std::type_index type,
+                                                             std::string_view folder,
+                                                             const char* kind, FromFile from_file);
     static std::string kind_of(const ResourceFile& file);
 
     std::filesystem::path root_;
@@ -91,30 +97,15 @@ std::shared_ptr<const T> Resources::try_load(std::string_view path) {
 
 template <class T>
 std::shared_ptr<const T> Resources::load(std::string_view path) {
-    auto key = std::make_pair(std::type_index(typeid(T)), std::string(path));
-    {
-        std::lock_guard lock(mutex_);
-        auto it = cache_.find(key);
-        if (it != cache_.end()) return std::static_pointer_cast<const T>(it->second);
-    }
-    ResourceFile file = read(path);
-    std::string kind = kind_of(file);
-    if (kind != T::kind)
-        throw DataError(file.file, "", "kind",
-                        "is a \"" + kind + "\" resource, expected \"" + T::kind + "\"");
-    std::shared_ptr<const T> value = T::from_file(file);
-    std::lock_guard lock(mutex_);
-    cache_[key] = value;
-    return value;
+    return std::static_pointer_cast<const T>(
+        load_erased(typeid(T), path, T::kind, &from_file_of<T>));
 }
 
 template <class T>
 std::vector<std::shared_ptr<const T>> Resources::load_all(std::string_view folder) {
     std::vector<std::shared_ptr<const T>> found;
-    for (const std::string& path : list(folder)) {
-        ResourceFile file = read(path);
-        if (kind_of(file) == T::kind) found.push_back(load<T>(path));
-    }
+    for (auto& value : load_all_erased(typeid(T), folder, T::kind, &from_file_of<T>))
+        found.push_back(std::static_pointer_cast<const T>(std::move(value)));
     return found;
 }
 

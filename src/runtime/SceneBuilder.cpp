@@ -4,6 +4,7 @@
 
 #include "runtime/Component.h"
 #include "runtime/Engine.h"
+#include "runtime/FieldTraits.h"
 #include "runtime/GameObject.h"
 #include "runtime/Scene.h"
 #include "runtime/Template.h"
@@ -214,7 +215,7 @@ void SceneBuilder::add_components(GameObject& o, const json& list, const std::st
         if (type_it == entry.end() || !type_it->is_string())
             fail(file, &o, where + ".type", "every component names its \"type\"");
         std::string type_name = type_it->get<std::string>();
-        const TypeInfo* type = Registry::global().find(type_name);
+        const TypeInfo* type = engine_.registry().find(type_name);
         if (!type) fail(file, &o, where + ".type", "unknown component type \"" + type_name + "\"");
         if (!type->create)
             fail(file, &o, where + ".type",
@@ -223,6 +224,7 @@ void SceneBuilder::add_components(GameObject& o, const json& list, const std::st
             if (key != "type" && key != "enabled" && key != "fields")
                 fail(file, &o, where + "." + key, "unknown key (type, enabled or fields)");
         }
+        type->require_bases();
         auto component = type->create();
         component->type_ = type;
         if (auto en = entry.find("enabled"); en != entry.end()) {
@@ -282,7 +284,7 @@ void SceneBuilder::apply_overrides(GameObject& root, const json& overrides, cons
             continue;
         }
         std::string type_name = key.substr(hash + 1);
-        const TypeInfo* type = Registry::global().find(type_name);
+        const TypeInfo* type = engine_.registry().find(type_name);
         if (!type)
             fail(file, target, "overrides." + key, "unknown component type \"" + type_name + "\"");
         Component* c = target->get_component(*type);
@@ -384,7 +386,7 @@ void SceneBuilder::resolve() {
         Component* component = nullptr;
         if (hash != std::string::npos) {
             std::string type_name = text.substr(hash + 1);
-            const TypeInfo* type = Registry::global().find(type_name);
+            const TypeInfo* type = engine_.registry().find(type_name);
             if (!type) dangling("unknown component type \"" + type_name + "\"");
             component = target->get_component(*type);
             if (!component) dangling("the object has no " + type->name);

@@ -32,13 +32,14 @@ void call_operation(Engine& engine, const json& step) {
     std::string operation = text_of(step, "operation");
     GameObject* target = engine.find(path);
     if (!target) throw std::invalid_argument("no active object \"" + path + "\"");
-    const TypeInfo* type = Registry::global().find(type_name);
+    const TypeInfo* type = engine.registry().find(type_name);
     if (!type) throw std::invalid_argument("unknown component type \"" + type_name + "\"");
     Component* c = target->get_component(*type);
     if (!c) throw std::invalid_argument("\"" + path + "\" has no " + type->name);
     json argument = step.value("argument", json());
     if (!c->type().has_operation(operation))
-        throw std::invalid_argument(c->type().name + " has no operation \"" + operation + "\"");
+        throw std::invalid_argument("\"" + path + "\" " + c->type().name + " has no operation \"" +
+                                    operation + "\"");
     for (const TypeInfo* t = &c->type(); t; t = t->base) {
         auto found = t->operations.find(operation);
         if (found == t->operations.end()) continue;
@@ -46,7 +47,8 @@ void call_operation(Engine& engine, const json& step) {
             if (overload.call_with_json(*c, argument)) return;
         }
     }
-    throw std::invalid_argument("no overload of \"" + operation + "\" takes " + argument.dump());
+    throw std::invalid_argument("\"" + path + "\" " + c->type().name + ": no overload of \"" +
+                                operation + "\" takes " + argument.dump());
 }
 
 void set_key(Engine& engine, const json& step) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "runtime/ResourceFile.h"
 #include "runtime/Resources.h"
 
 namespace runtime {

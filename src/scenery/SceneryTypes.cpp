@@ -6,10 +6,9 @@
 
 namespace MAINCONTROLLER {
 
-void register_scenery_types() {
-    auto& r = runtime::Registry::global();
-    r.add<TerrainDetail>("MAINCONTROLLER::TerrainDetail");
-    r.add<TerrainNeighbors>("MAINCONTROLLER::TerrainNeighbors");
+void register_scenery_types(runtime::Registry& r) {
+    r.add<TerrainDetail>();
+    r.add<TerrainNeighbors>();
 }
 
 }  // namespace MAINCONTROLLER

@@ -1,8 +1,10 @@
 #pragma once
 
+namespace runtime {
+class Registry;
+}
+
 namespace MAINCONTROLLER {
-
-// Registers the scenery components (terrain tile settings).
-void register_scenery_types();
-
+// Registers the scenery components (terrain tile settings) with `r`.
+void register_scenery_types(runtime::Registry& r);
 }  // namespace MAINCONTROLLER

@@ -22,6 +22,7 @@ class TerrainDetail : public runtime::Component {
     float treeCrossFadeLength = 50.0f;
     int treeMaximumFullLODCount = 50;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::TerrainDetail";
     static void describe(runtime::TypeBuilder<TerrainDetail>& t);
 
     void onStart() override;

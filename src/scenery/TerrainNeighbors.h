@@ -20,6 +20,7 @@ class TerrainNeighbors : public runtime::Component {
     runtime::Ref<runtime::TerrainRenderer> right;
     runtime::Ref<runtime::TerrainRenderer> bottom;
 
+    static constexpr const char* type_name = "MAINCONTROLLER::TerrainNeighbors";
     static void describe(runtime::TypeBuilder<TerrainNeighbors>& t);
 
     void onStart() override;

@@ -8,7 +8,7 @@
 namespace Armament {
 
 void ChainDamage::describe(runtime::TypeBuilder<ChainDamage>& t) {
-    t.base<DamageBase>(runtime::Registry::global());
+    t.base<DamageBase>();
     t.field("ChainObject", &ChainDamage::ChainObject);
     t.field("NumberChain", &ChainDamage::NumberChain);
     t.field("Distance", &ChainDamage::Distance);

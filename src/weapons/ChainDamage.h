@@ -1,8 +1,11 @@
 #pragma once
 
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "weapons/DamageBase.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 
@@ -15,6 +18,7 @@ class ChainDamage : public DamageBase {
     float Direction = 0.5f;
     bool actived = false;
 
+    static constexpr const char* type_name = "Armament::ChainDamage";
     static void describe(runtime::TypeBuilder<ChainDamage>& t);
 
     void onStart() override;

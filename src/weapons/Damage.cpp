@@ -21,7 +21,7 @@
 namespace Armament {
 
 void Damage::describe(runtime::TypeBuilder<Damage>& t) {
-    t.base<DamageBase>(runtime::Registry::global());
+    t.base<DamageBase>();
     t.field("playermissile", &Damage::playermissile);
     t.field("playerbomb", &Damage::playerbomb);
     t.field("Explosive", &Damage::Explosive);

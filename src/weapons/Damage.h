@@ -30,6 +30,7 @@ class Damage : public DamageBase {
     runtime::Ref<ObjectPool> objPool;
     runtime::Ref<MoverMissile> movermissile;
 
+    static constexpr const char* type_name = "Armament::Damage";
     static void describe(runtime::TypeBuilder<Damage>& t);
 
     void onCreate() override;

@@ -8,9 +8,9 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 
 namespace runtime {
+struct Template;
 class Collider;
 class Collision;
 }  // namespace runtime
@@ -30,6 +30,7 @@ class DamageBase : public runtime::Component {
     std::vector<std::string> TargetTag{"Enemy"};
     std::vector<std::string> IgnoreTag;
 
+    static constexpr const char* type_name = "Armament::DamageBase";
     static void describe(runtime::TypeBuilder<DamageBase>& t);
 
     void onCreate() override;

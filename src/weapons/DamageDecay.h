@@ -19,6 +19,7 @@ class DamageDecay : public runtime::Component {
     std::vector<int> DamageLowerThan{10};
     std::vector<runtime::Ref<runtime::GameObject>> DecayObject;
 
+    static constexpr const char* type_name = "Armament::DamageDecay";
     static void describe(runtime::TypeBuilder<DamageDecay>& t);
 
     void onStart() override;

@@ -17,6 +17,7 @@ class DamageDecayEnemy : public runtime::Component {
     int LowerThan = 0;
     runtime::Ref<runtime::GameObject> Effect;
 
+    static constexpr const char* type_name = "Armament::DamageDecayEnemy";
     static void describe(runtime::TypeBuilder<DamageDecayEnemy>& t);
 
     void onStart() override;

@@ -1,5 +1,7 @@
 #include "weapons/DamageManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "runtime/Engine.h"
 #include "runtime/EventLog.h"
 #include "runtime/GameObject.h"

@@ -4,8 +4,11 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "weapons/DamagePack.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 
@@ -23,6 +26,7 @@ class DamageManager : public runtime::Component {
     // Test runs only: hits cost nothing (set by the headless runner's option).
     bool Invulnerable = false;
 
+    static constexpr const char* type_name = "Armament::DamageManager";
     static void describe(runtime::TypeBuilder<DamageManager>& t);
 
     void onCreate() override;

@@ -16,6 +16,7 @@ struct DamagePack {
     DamagePack() = default;
     DamagePack(std::int32_t damage, runtime::GameObject* owner) : Damage(damage), Owner(owner) {}
 
+    static constexpr const char* type_name = "Armament::DamagePack";
     static void describe(runtime::ValueTypeBuilder<DamagePack>& t) {
         t.field("Damage", &DamagePack::Damage);
         t.field("Owner", &DamagePack::Owner);

@@ -1,5 +1,7 @@
 #include "weapons/EnemyDead.h"
 
+#include <nlohmann/json.hpp>
+
 #include "battle/GAME_MANAGER.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -7,7 +9,7 @@
 namespace Armament {
 
 void EnemyDead::describe(runtime::TypeBuilder<EnemyDead>& t) {
-    t.base<FlightOnDead>(runtime::Registry::global());
+    t.base<FlightOnDead>();
     t.field("offScreenArrow", &EnemyDead::offScreenArrow);
     t.field("enemyvsmanager", &EnemyDead::enemyvsmanager);
 }

@@ -14,6 +14,7 @@ class EnemyDead : public FlightOnDead {
     // The aircraft's dogfight set-up component (type "enemyvsmanager").
     runtime::Ref<runtime::Component> enemyvsmanager;
 
+    static constexpr const char* type_name = "Armament::EnemyDead";
     static void describe(runtime::TypeBuilder<EnemyDead>& t);
 
     void onStart() override;

@@ -16,6 +16,7 @@ class Explosion : public runtime::Component {
     int Radius = 0;
     std::vector<runtime::Resource<runtime::AudioClip>> Sounds;
 
+    static constexpr const char* type_name = "Armament::Explosion";
     static void describe(runtime::TypeBuilder<Explosion>& t);
 
     void onEnable() override;

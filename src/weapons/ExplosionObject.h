@@ -5,9 +5,12 @@
 #include "runtime/Component.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/math/Vector3.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 
@@ -23,6 +26,7 @@ class ExplosionObject : public runtime::Component {
     float LifeTimeObject = 2.0f;
     bool RandomScale = false;
 
+    static constexpr const char* type_name = "Armament::ExplosionObject";
     static void describe(runtime::TypeBuilder<ExplosionObject>& t);
 
     void onEnable() override;

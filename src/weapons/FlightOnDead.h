@@ -16,6 +16,7 @@ namespace Armament {
 // holder and tells the battle manager.
 class FlightOnDead : public runtime::Component {
   public:
+    static constexpr const char* type_name = "Armament::FlightOnDead";
     static void describe(runtime::TypeBuilder<FlightOnDead>& t);
 
     virtual void OnDead() {}

@@ -1,6 +1,7 @@
 #include "weapons/FlightOnHit.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "runtime/Engine.h"
 #include "runtime/Random.h"

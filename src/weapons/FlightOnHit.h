@@ -19,6 +19,7 @@ class FlightOnHit : public runtime::Component {
     int Damage = 100;
     std::vector<runtime::Resource<runtime::AudioClip>> SoundOnHit;
 
+    static constexpr const char* type_name = "Armament::FlightOnHit";
     static void describe(runtime::TypeBuilder<FlightOnHit>& t);
 
     void onCollisionEnter(const runtime::Collision& collision) override;

@@ -6,7 +6,7 @@
 namespace Armament {
 
 void FriendDead::describe(runtime::TypeBuilder<FriendDead>& t) {
-    t.base<FlightOnDead>(runtime::Registry::global());
+    t.base<FlightOnDead>();
     t.field("offScreenArrow", &FriendDead::offScreenArrow);
     t.field("gamemanager", &FriendDead::gamemanager);
 }

@@ -16,6 +16,7 @@ class FriendDead : public FlightOnDead {
     runtime::Ref<runtime::MarkerService> offScreenArrow;
     runtime::Ref<MAINCONTROLLER::GAME_MANAGER> gamemanager;
 
+    static constexpr const char* type_name = "Armament::FriendDead";
     static void describe(runtime::TypeBuilder<FriendDead>& t);
 
     void onStart() override;

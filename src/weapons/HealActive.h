@@ -11,6 +11,7 @@ class HealActive : public runtime::Component {
   public:
     int HPFill = 100;
 
+    static constexpr const char* type_name = "Armament::HealActive";
     static void describe(runtime::TypeBuilder<HealActive>& t);
 
     void onTriggerEnter(runtime::Collider& other) override;

@@ -10,7 +10,7 @@
 namespace Armament {
 
 void MoverBullet::describe(runtime::TypeBuilder<MoverBullet>& t) {
-    t.base<WeaponBase>(runtime::Registry::global());
+    t.base<WeaponBase>();
     t.field("Lifetime", &MoverBullet::Lifetime);
     t.field("Speed", &MoverBullet::Speed);
     t.field("SpeedMax", &MoverBullet::SpeedMax);

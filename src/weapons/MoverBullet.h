@@ -14,6 +14,7 @@ class MoverBullet : public WeaponBase {
     float SpeedMult = 1.0f;
     float speedTemp = 0.0f;
 
+    static constexpr const char* type_name = "Armament::MoverBullet";
     static void describe(runtime::TypeBuilder<MoverBullet>& t);
 
     void onCreate() override;

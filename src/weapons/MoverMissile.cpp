@@ -13,7 +13,7 @@
 namespace Armament {
 
 void MoverMissile::describe(runtime::TypeBuilder<MoverMissile>& t) {
-    t.base<WeaponBase>(runtime::Registry::global());
+    t.base<WeaponBase>();
     t.field("Damping", &MoverMissile::Damping);
     t.field("Speed", &MoverMissile::Speed);
     t.field("SpeedMax", &MoverMissile::SpeedMax);

@@ -28,6 +28,7 @@ class MoverMissile : public WeaponBase {
     float speedTemp = 0.0f;
     runtime::Ref<runtime::MarkerService> offScreenArrow;
 
+    static constexpr const char* type_name = "Armament::MoverMissile";
     static void describe(runtime::TypeBuilder<MoverMissile>& t);
 
     void onCreate() override;

@@ -4,12 +4,15 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "runtime/graphics/LineRenderer.h"
 #include "runtime/graphics/TrailRenderer.h"
 #include "runtime/math/Quaternion.h"
 #include "runtime/math/Vector3.h"
 #include "runtime/physics/Rigidbody.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 
@@ -30,6 +33,7 @@ class ObjectPool : public runtime::Component {
     runtime::Ref<runtime::LineRenderer> lineRenderer;
     runtime::Ref<runtime::TrailRenderer> trailRenderer;
 
+    static constexpr const char* type_name = "Armament::ObjectPool";
     static void describe(runtime::TypeBuilder<ObjectPool>& t);
 
     void onCreate() override;

@@ -7,9 +7,12 @@
 #include "runtime/GameObject.h"
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
-#include "runtime/Template.h"
 #include "runtime/math/Quaternion.h"
 #include "runtime/math/Vector3.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 
@@ -21,6 +24,7 @@ class ObjectPoolManager : public runtime::Component {
   public:
     std::vector<runtime::Ref<runtime::GameObject>> usedObject;
 
+    static constexpr const char* type_name = "Armament::ObjectPoolManager";
     static void describe(runtime::TypeBuilder<ObjectPoolManager>& t);
 
     // A copy of `prefab` placed and active; `lifetime` > 0 makes it done

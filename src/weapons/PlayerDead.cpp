@@ -12,7 +12,7 @@
 namespace Armament {
 
 void PlayerDead::describe(runtime::TypeBuilder<PlayerDead>& t) {
-    t.base<FlightOnDead>(runtime::Registry::global());
+    t.base<FlightOnDead>();
     t.field("gamemanagerscript", &PlayerDead::gamemanagerscript);
     t.field("mode", &PlayerDead::mode);
     t.field("respawned", &PlayerDead::respawned);

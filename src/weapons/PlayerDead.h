@@ -18,6 +18,7 @@ class PlayerDead : public FlightOnDead {
     int mode = 0;
     int respawned = 0;
 
+    static constexpr const char* type_name = "Armament::PlayerDead";
     static void describe(runtime::TypeBuilder<PlayerDead>& t);
 
     void onStart() override;

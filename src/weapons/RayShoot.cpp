@@ -11,7 +11,7 @@
 namespace Armament {
 
 void RayShoot::describe(runtime::TypeBuilder<RayShoot>& t) {
-    t.base<DamageBase>(runtime::Registry::global());
+    t.base<DamageBase>();
     t.field("Range", &RayShoot::Range);
     t.field("AimPoint", &RayShoot::AimPoint);
     t.field("Explosion", &RayShoot::Explosion);

@@ -2,10 +2,13 @@
 
 #include "runtime/Ref.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "runtime/graphics/LineRenderer.h"
 #include "runtime/math/Vector3.h"
 #include "weapons/DamageBase.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 
@@ -19,6 +22,7 @@ class RayShoot : public DamageBase {
     float LifeTime = 1.0f;
     runtime::Ref<runtime::LineRenderer> Trail;
 
+    static constexpr const char* type_name = "Armament::RayShoot";
     static void describe(runtime::TypeBuilder<RayShoot>& t);
 
     void onEnable() override;

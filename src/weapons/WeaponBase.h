@@ -26,6 +26,7 @@ class WeaponBase : public runtime::Component {
     runtime::Vector3 TorqueSpeedAxis;
     runtime::Ref<runtime::GameObject> TorqueObject;
 
+    static constexpr const char* type_name = "Armament::WeaponBase";
     static void describe(runtime::TypeBuilder<WeaponBase>& t);
 };
 

@@ -22,6 +22,7 @@ class WeaponController : public runtime::Component {
     int CurrentWeapon = 0;
     bool ShowCrosshair = true;
 
+    static constexpr const char* type_name = "Armament::WeaponController";
     static void describe(runtime::TypeBuilder<WeaponController>& t);
 
     void onCreate() override;

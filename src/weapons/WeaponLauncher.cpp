@@ -6,6 +6,7 @@
 
 #include "runtime/Engine.h"
 #include "runtime/Random.h"
+#include "runtime/Template.h"
 #include "runtime/Time.h"
 #include "runtime/input/InputState.h"
 #include "runtime/physics/Physics.h"
@@ -44,7 +45,7 @@ std::string template_tag(const runtime::Template& t) {
 }  // namespace
 
 void WeaponLauncher::describe(runtime::TypeBuilder<WeaponLauncher>& t) {
-    t.base<WeaponBase>(runtime::Registry::global());
+    t.base<WeaponBase>();
     t.field("OnActive", &WeaponLauncher::OnActive);
     t.field("OnScreenAiming", &WeaponLauncher::OnScreenAiming);
     t.field("MissileOuter", &WeaponLauncher::MissileOuter);

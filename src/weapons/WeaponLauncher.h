@@ -6,13 +6,16 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "runtime/Transform.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioSource.h"
 #include "runtime/camera/Camera.h"
 #include "runtime/ui/Sprite.h"
 #include "weapons/WeaponBase.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 
@@ -72,6 +75,7 @@ class WeaponLauncher : public WeaponBase {
     runtime::Vector3 crosshairPos;
     int currentOuter = 0;
 
+    static constexpr const char* type_name = "Armament::WeaponLauncher";
     static void describe(runtime::TypeBuilder<WeaponLauncher>& t);
 
     void onStart() override;

@@ -3,9 +3,12 @@
 #include "runtime/GameObject.h"
 #include "runtime/Ref.h"
 #include "runtime/Resources.h"
-#include "runtime/Template.h"
 #include "runtime/math/Quaternion.h"
 #include "runtime/math/Vector3.h"
+
+namespace runtime {
+struct Template;
+}
 
 namespace Armament {
 

@@ -9,6 +9,7 @@ namespace Armament {
 // pool (WeaponSystem::Pool) for as long as the scene lives.
 class WeaponSystemManager : public runtime::Component {
   public:
+    static constexpr const char* type_name = "Armament::WeaponSystemManager";
     static void describe(runtime::TypeBuilder<WeaponSystemManager>& t);
 
     void onCreate() override;

@@ -30,44 +30,43 @@
 
 namespace Armament {
 
-void register_weapons_types() {
-    auto& r = runtime::Registry::global();
-    r.add_value<DamagePack>("Armament::DamagePack");
+void register_weapons_types(runtime::Registry& r) {
+    r.add_value<DamagePack>();
 
     /* POOLING */
-    r.add<ObjectPool>("Armament::ObjectPool");
-    r.add<ObjectPoolManager>("Armament::ObjectPoolManager");
-    r.add<WeaponSystemManager>("Armament::WeaponSystemManager");
+    r.add<ObjectPool>();
+    r.add<ObjectPoolManager>();
+    r.add<WeaponSystemManager>();
 
-    /* WEAPONS AND PROJECTILE MOVERS (bases first: the derived types inherit their fields) */
-    r.add<WeaponBase>("Armament::WeaponBase");
-    r.add<WeaponLauncher>("Armament::WeaponLauncher");
-    r.add<MoverMissile>("Armament::MoverMissile");
-    r.add<MoverBullet>("Armament::MoverBullet");
-    r.add<WeaponController>("Armament::WeaponController");
+    /* WEAPONS AND PROJECTILE MOVERS */
+    r.add<WeaponBase>();
+    r.add<WeaponLauncher>();
+    r.add<MoverMissile>();
+    r.add<MoverBullet>();
+    r.add<WeaponController>();
 
     /* DAMAGE CARRIERS */
-    r.add<DamageBase>("Armament::DamageBase");
-    r.add<Damage>("Armament::Damage");
-    r.add<RayShoot>("Armament::RayShoot");
-    r.add<ChainDamage>("Armament::ChainDamage");
+    r.add<DamageBase>();
+    r.add<Damage>();
+    r.add<RayShoot>();
+    r.add<ChainDamage>();
 
     /* HIT POINTS, CONTACTS AND DEATH */
-    r.add<DamageManager>("Armament::DamageManager");
-    r.add<FlightOnHit>("Armament::FlightOnHit");
-    r.add<FlightOnDead>("Armament::FlightOnDead");
-    r.add<EnemyDead>("Armament::EnemyDead");
-    r.add<FriendDead>("Armament::FriendDead");
-    r.add<PlayerDead>("Armament::PlayerDead");
+    r.add<DamageManager>();
+    r.add<FlightOnHit>();
+    r.add<FlightOnDead>();
+    r.add<EnemyDead>();
+    r.add<FriendDead>();
+    r.add<PlayerDead>();
 
     /* EFFECTS */
-    r.add<DamageDecay>("Armament::DamageDecay");
-    r.add<DamageDecayEnemy>("Armament::DamageDecayEnemy");
-    r.add<HealActive>("Armament::HealActive");
-    r.add<Explosion>("Armament::Explosion");
-    r.add<ExplosionObject>("Armament::ExplosionObject");
-    r.add<soneffectdamage>("Armament::soneffectdamage");
-    r.add<missiondeath>("Armament::missiondeath");
+    r.add<DamageDecay>();
+    r.add<DamageDecayEnemy>();
+    r.add<HealActive>();
+    r.add<Explosion>();
+    r.add<ExplosionObject>();
+    r.add<soneffectdamage>();
+    r.add<missiondeath>();
 }
 
 }  // namespace Armament

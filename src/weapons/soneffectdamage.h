@@ -13,6 +13,7 @@ class soneffectdamage : public runtime::Component {
   public:
     runtime::Ref<runtime::GameObject> one, two, three;
 
+    static constexpr const char* type_name = "Armament::soneffectdamage";
     static void describe(runtime::TypeBuilder<soneffectdamage>& t);
 
     void onStart() override;

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "ExpectLogError.h"
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
-#include "game/GameTypes.h"
 #include "runtime/Log.h"
+#include "runtime/Registry.h"
 #include "runtime/services/Application.h"
 #include "runtime/services/DataFolder.h"
 #include "runtime/services/OnlineServices.h"
@@ -25,10 +27,15 @@ using nlohmann::json;
 
 class GameRunTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        game::register_game_types();
-        runtime::OnlineServices::set_embedded_backend(nullptr);
+    // A run builds its engine from the program's registry, as skyduel does.
+    static void SetUpTestSuite() {
+        static const bool registered = [] {
+            game::register_types(runtime::Registry::program());
+            return true;
+        }();
+        (void)registered;
     }
+    void SetUp() override { runtime::OnlineServices::set_embedded_backend(nullptr); }
 
     // A headless run of the demo scene writing its event log to a file.
     app::RunOptions options(std::vector<std::string> args = {}) const {
@@ -106,6 +113,7 @@ TEST_F(GameRunTest, SettingsAreStoredWithTheKeysDeclaredType) {
 // A script's "set" holds to the key's declared form as --set does: a refused
 // step is an error naming the key and writes nothing.
 TEST_F(GameRunTest, AScriptsSetIsCheckedLikeTheCommandLine) {
+    test_support::ExpectLogError refused("action \"set\" at");
     const fs::path script = temp_.path() / "set.json";
     std::ofstream(script) << R"({"actions": [
         {"at": 0, "do": "set", "key": "mode", "value": 2},

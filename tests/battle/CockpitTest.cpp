@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "battle/Rotateneg.h"
-#include "game/GameTypes.h"
 #include "modes/wave_manager.h"
 #include "profile/CloudManager.h"
 #include "runtime/RuntimeTestSupport.h"
@@ -96,7 +96,7 @@ class CockpitTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
+        game::register_types(registry);
         assets.write("resources/PlayerVehicles/AircraftJet_0.json", kJet);
         assets.write("scenes/1MODES_SCENE.json", kBattle);
     }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
-#include "game/GameTypes.h"
 #include "modes/wave_manager.h"
 #include "profile/DataObject.h"
 #include "profile/StoredKeys.h"
@@ -73,7 +75,7 @@ class GameManagerTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
+        game::register_types(registry);
         assets.write("resources/PlayerVehicles/AircraftJet_0.json", kJet);
         assets.write("scenes/1MODES_SCENE.json", kBattle);
     }

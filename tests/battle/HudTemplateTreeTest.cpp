@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
+#include "runtime/Registry.h"
 #include "runtime/TemplateTreeSupport.h"
 
 namespace {
@@ -15,7 +16,8 @@ namespace fs = std::filesystem;
 // fixtures/hud_before holds the file as it was: both must load to exactly the
 // same objects.
 TEST(HudTemplateTreeTest, CompactHudLoadsTheSameObjectsAsTheFormerFile) {
-    game::register_game_types();
+    runtime::Registry registry;
+    game::register_types(registry);
     const fs::path resources = fs::path(SKYDUEL_ASSET_DIR) / "resources";
     const fs::path before = fs::path(SKYDUEL_TEST_SOURCE_DIR) / "battle/fixtures/hud_before";
     ASSERT_TRUE(fs::exists(resources / "Battle/HudButton.json"));
@@ -26,8 +28,9 @@ TEST(HudTemplateTreeTest, CompactHudLoadsTheSameObjectsAsTheFormerFile) {
         {"name": "JetCameraRig", "components": [{"type": "Camera::FollowCamera"},
                                                 {"type": "MAINCONTROLLER::CameraOrbit"}]}])");
     const auto old_tree =
-        template_trees::AssetsWith(resources, before).trees({"Battle/HUD"}, scene);
-    const auto new_tree = template_trees::AssetsWith(resources, {}).trees({"Battle/HUD"}, scene);
+        template_trees::AssetsWith(registry, resources, before).trees({"Battle/HUD"}, scene);
+    const auto new_tree =
+        template_trees::AssetsWith(registry, resources, {}).trees({"Battle/HUD"}, scene);
     EXPECT_EQ(template_trees::first_difference(old_tree[0], new_tree[0]), "");
     EXPECT_GT(old_tree[0]["children"].size(), 5u);
 }

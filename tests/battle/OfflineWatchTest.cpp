@@ -3,10 +3,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
-#include "game/GameTypes.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/services/KeyValueStore.h"
 #include "runtime/services/OnlineServices.h"
@@ -57,7 +58,7 @@ class OfflineWatchTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
+        game::register_types(registry);
         setenv("SKYDUEL_DATA_DIR", assets.root().c_str(), 1);
         assets.write("scenes/1MODES_SCENE.json", kBattle);
         assets.write("scenes/0HANGAR_SCENE.json", "{\"objects\": []}");
@@ -84,6 +85,8 @@ class OfflineWatchTest : public rt_test::RuntimeTest {
         }
     }
     bool saw_offline = false;
+    // The scene's battle manager runs without a jet to fly.
+    test_support::ExpectLogError no_jet{"The player's jet cannot be loaded"};
 };
 
 TEST_F(OfflineWatchTest, StayingOfflineForMoreThanFiveSecondsLeavesTheBattleOnce) {

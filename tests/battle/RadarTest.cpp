@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "demo/DemoScript.h"
 #include "flight/otherenemyradar.h"
-#include "game/GameTypes.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/services/KeyValueStore.h"
 #include "runtime/services/MarkerService.h"
@@ -44,7 +44,7 @@ class RadarTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
+        game::register_types(registry);
         assets.write("scenes/Radar.json", kScene);
         assets.scenes({"Radar"});
         start_game();
@@ -55,6 +55,8 @@ class RadarTest : public rt_test::RuntimeTest {
     }
     int kind(const char* name) { return markers->kind_of(engine->find(name)->transform()); }
 
+    // The scene's battle manager runs without a jet to fly.
+    test_support::ExpectLogError no_jet{"The player's jet cannot be loaded"};
     MarkerService* markers = nullptr;
     GAME_MANAGER* gm = nullptr;
 };

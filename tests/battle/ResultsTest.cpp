@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "ExpectLogError.h"
 #include "battle/GAME_MANAGER.h"
 #include "modes/wave_manager.h"
 #include "profile/CloudManager.h"
@@ -356,6 +357,7 @@ TEST_F(ResultsTest, LeavingTheBattleRemovesItsCloudManager) {
 /* FAULTS */
 
 TEST_F(ResultsTest, TheServiceGoneMidBattleStillShowsTheTotalsAndLosesNothing) {
+    test_support::ExpectLogError unreachable("ConnectionFailed: cannot reach");
     battle(2, true, true);
     for (int i = 0; i < 3; ++i) gm->Addkilled();
     const auto start = balances();
@@ -374,6 +376,7 @@ TEST_F(ResultsTest, TheServiceGoneMidBattleStillShowsTheTotalsAndLosesNothing) {
 }
 
 TEST_F(ResultsTest, AnAwardAnsweredWithAnErrorAfterTheServiceTookItIsNotSentTwice) {
+    test_support::ExpectLogError refused("InternalError (HTTP 500): injected fault");
     battle(0, true, true);
     const auto start = balances();
     link->set_fault({"/v1/currency/add", {}, 500, true});
@@ -390,6 +393,7 @@ TEST_F(ResultsTest, AnAwardAnsweredWithAnErrorAfterTheServiceTookItIsNotSentTwic
 }
 
 TEST_F(ResultsTest, ExperienceIsNotGuessedWhenTheStatisticsNeverLoaded) {
+    test_support::ExpectLogError refused("InternalError (HTTP 500): injected fault");
     // Statistics fail from the start; the account's experience stays unknown.
     play({"0HANGAR_SCENE", "1MODES_SCENE"}, true,
          [](runtime::KeyValueStore& s) { s.set_int("mode", 0); });
@@ -409,6 +413,7 @@ TEST_F(ResultsTest, ExperienceIsNotGuessedWhenTheStatisticsNeverLoaded) {
 }
 
 TEST_F(ResultsTest, AnAwardOverTheGrantLimitIsLoggedWithTheServicesCode) {
+    test_support::ExpectLogError over_limit("GrantLimitExceeded (HTTP 429)");
     // Rubies far over the title's limit per request.
     assets.write("scenes/1MODES_SCENE.json",
                  battle_scene(R"("currencyaward": [10], "rubyaward": [300], "xpreward": [5])"));
@@ -426,6 +431,7 @@ TEST_F(ResultsTest, AnAwardOverTheGrantLimitIsLoggedWithTheServicesCode) {
 }
 
 TEST_F(ResultsTest, ASlowServiceNeverHoldsAFrame) {
+    test_support::ExpectLogError timeout("Timeout: no answer from");
     battle(0, true, true);
     link->set_fault({"/v1/currency/add", std::chrono::milliseconds(10500)});
     reach_wave(2);

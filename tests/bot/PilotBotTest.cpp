@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "bot/PilotBot.h"
 #include "bot/PlayerInvulnerability.h"
-#include "game/GameTypes.h"
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
 #include "runtime/physics/Physics.h"
@@ -33,10 +33,12 @@ class PilotBotTest : public ::testing::Test {
         data_ = mkdtemp(pattern);
         setenv("SKYDUEL_DATA_DIR", data_.c_str(), 1);
         runtime::OnlineServices::set_embedded_backend(nullptr);
-        game::register_game_types();
+        game::register_types(registry);
         store_ = std::make_unique<runtime::KeyValueStore>(data_ / "store.db");
         store_->set_int("mode", 0);
-        engine_ = std::make_unique<Engine>();
+        runtime::EngineOptions options;
+        options.registry = &registry;
+        engine_ = std::make_unique<Engine>(options);
         engine_->set_store(store_.get());
         runtime::start_interface_services(*engine_);
         engine_->add_system(&bot_);
@@ -64,6 +66,7 @@ class PilotBotTest : public ::testing::Test {
         return p.y;
     }
 
+    runtime::Registry registry;
     game::PilotBot bot_;
     std::filesystem::path data_;
     std::unique_ptr<runtime::KeyValueStore> store_;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "app/GameTypes.h"
 #include "flight/AeroplaneController.h"
-#include "game/GameTypes.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/physics/Physics.h"
 #include "runtime/physics/Rigidbody.h"
@@ -22,6 +22,7 @@ class TestPilot : public runtime::Component {
   public:
     float roll = 0, pitch = 0, yaw = 0, throttle = 0;
     bool flying = false;
+    static constexpr const char* type_name = "Test::Pilot";
     static void describe(runtime::TypeBuilder<TestPilot>&) {}
     void onFixedUpdate() override {
         if (flying) get_component<AeroplaneController>()->Move(roll, pitch, yaw, throttle, false);
@@ -34,10 +35,8 @@ class AeroplaneControllerTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
-        static bool registered = false;
-        if (!registered) runtime::Registry::global().add<TestPilot>("Test::Pilot");
-        registered = true;
+        game::register_types(registry);
+        registry.add<TestPilot>();
         start();
         GameObject& jet = engine->create_object("Jet");
         jet.transform().set_position({0, 500, 0});

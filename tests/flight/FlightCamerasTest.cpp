@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "app/GameTypes.h"
 #include "flight/CameraController.h"
 #include "flight/CameraOrbit.h"
 #include "flight/CameraSway.h"
-#include "game/GameTypes.h"
 #include "runtime/camera/FollowCamera.h"
 #include "runtime/input/CrossPlatformInput.h"
 #include "runtime/input/InputState.h"
@@ -43,10 +43,8 @@ const char* kRig = R"(
 
 class FlightCamerasTest : public rt_test::UiTest {
   protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        game::register_game_types();
-    }
+    FlightCamerasTest() : UiTest(game::register_types) {}
+    void SetUp() override { UiTest::SetUp(); }
     CameraOrbit& orbit() { return *engine->find("JetCameraRig")->get_component<CameraOrbit>(); }
     runtime::FollowCamera& follow() {
         return *engine->find("JetCameraRig")->get_component<runtime::FollowCamera>();

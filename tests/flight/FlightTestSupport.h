@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "app/GameTypes.h"
 #include "flight/AIController.h"
 #include "flight/FlightSystem.h"
-#include "game/GameTypes.h"
 #include "runtime/Random.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/physics/BoxCollider.h"
@@ -27,7 +27,7 @@ class FlightTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
+        game::register_types(registry);
         runtime::Random::init_state(1);
         start();
     }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/GameTypes.h"
 #include "flight/FlightView.h"
 #include "flight/SHOOT.h"
-#include "game/GameTypes.h"
 #include "runtime/Animator.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/audio/AudioListener.h"
@@ -19,7 +19,7 @@ class FlightViewTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
+        game::register_types(registry);
     }
     GameObject& camera_object(Engine& e, const std::string& name, bool on) {
         GameObject& o = e.create_object(name);

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
+#include "runtime/Registry.h"
 #include "runtime/TemplateTreeSupport.h"
 
 namespace {
@@ -15,7 +16,8 @@ namespace fs = std::filesystem;
 // its overrides. fixtures/jets_before holds the files as they were: both sets
 // must load to exactly the same objects.
 TEST(JetTemplatesTreeTest, BaseAndOverridesLoadTheSameJetsAsTheFullFiles) {
-    game::register_game_types();
+    runtime::Registry registry;
+    game::register_types(registry);
     std::vector<std::string> paths;
     for (const char* side :
          {"PlayerVehicles/AircraftJet_", "EnemyVehicles/EnemyJet_", "FriendVehicles/FriendJet_"})
@@ -24,8 +26,8 @@ TEST(JetTemplatesTreeTest, BaseAndOverridesLoadTheSameJetsAsTheFullFiles) {
     const fs::path resources = fs::path(SKYDUEL_ASSET_DIR) / "resources";
     const fs::path before = fs::path(SKYDUEL_TEST_SOURCE_DIR) / "flight/fixtures/jets_before";
     ASSERT_TRUE(fs::exists(resources / "EnemyVehicles/EnemyJetBase.json"));
-    const auto old_trees = template_trees::AssetsWith(resources, before).trees(paths);
-    const auto new_trees = template_trees::AssetsWith(resources, {}).trees(paths);
+    const auto old_trees = template_trees::AssetsWith(registry, resources, before).trees(paths);
+    const auto new_trees = template_trees::AssetsWith(registry, resources, {}).trees(paths);
     for (std::size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(paths[i]);
         EXPECT_EQ(template_trees::first_difference(old_trees[i], new_trees[i]), "");

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app/GameTypes.h"
 #include "flight/AeroplaneUserControl2Axis.h"
 #include "flight/LandingGear.h"
 #include "flight/MouseLock.h"
 #include "flight/PlayerManager.h"
 #include "flight/TouchScreenVal.h"
-#include "game/GameTypes.h"
 #include "runtime/Animator.h"
 #include "runtime/Cursor.h"
 #include "runtime/RuntimeTestSupport.h"
@@ -26,7 +26,7 @@ class PlayerControlTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
+        game::register_types(registry);
     }
     runtime::InputState& input() { return engine->service<runtime::InputState>(); }
 };

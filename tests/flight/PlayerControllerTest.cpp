@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/GameTypes.h"
 #include "flight/FlightSystem.h"
 #include "flight/PlayerController.h"
-#include "game/GameTypes.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/input/InputState.h"
 #include "runtime/physics/Rigidbody.h"
@@ -21,7 +21,7 @@ class PlayerControllerTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
+        game::register_types(registry);
     }
     runtime::InputState& input() { return engine->service<runtime::InputState>(); }
 

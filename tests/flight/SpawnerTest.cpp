@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
+#include "app/GameTypes.h"
 #include "flight/AddForce.h"
 #include "flight/BasicController.h"
 #include "flight/EnemySpawner.h"
 #include "flight/Spawner.h"
 #include "flight/waveobject.h"
-#include "game/GameTypes.h"
 #include "modes/wave_manager.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/input/InputState.h"
@@ -32,7 +33,7 @@ class SpawnerTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
+        game::register_types(registry);
         assets.write("resources/Scratch/Drone.json", kDrone);
     }
     Engine& scene(const std::string& objects) {

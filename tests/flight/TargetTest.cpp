@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "flight/AAJitterDirection.h"
 #include "flight/OtherEnemyManager.h"
 #include "flight/battleship_controller.h"
 #include "flight/enemydetector.h"
 #include "flight/followplayertarget.h"
-#include "game/GameTypes.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/camera/Camera.h"
 #include "runtime/graphics/MeshRenderer.h"
@@ -44,9 +45,9 @@ constexpr float kStep = 0.02f;
 
 class TargetTest : public rt_test::RuntimeTest {
   protected:
+    TargetTest() { game::register_types(registry); }
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
         assets.write("resources/PlayerVehicles/AircraftJet_0.json", kJet);
         assets.write("scenes/BATTLE.json", kBattle);
         assets.scenes({"BATTLE"});

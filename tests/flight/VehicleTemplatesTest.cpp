@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "app/GameTypes.h"
 #include "flight/AIController.h"
 #include "flight/BattleCenter.h"
 #include "flight/FlightSystem.h"
-#include "game/GameTypes.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/Random.h"
@@ -41,7 +41,7 @@ class VehicleTemplatesTest : public ::testing::TestWithParam<VehicleCase> {
             !std::filesystem::exists(kResources / "Weapons" / "EnemyMissile.json") ||
             !std::filesystem::exists(kResources / "Weapons" / "AircraftExplosion.json"))
             GTEST_SKIP() << "the weapon templates under Weapons/ are not there yet";
-        game::register_game_types();
+        game::register_types(registry);
         char pattern[] = "/tmp/skyduel-vehicles-XXXXXX";
         root_ = mkdtemp(pattern);
         std::filesystem::create_directories(root_ / "scenes");
@@ -50,6 +50,7 @@ class VehicleTemplatesTest : public ::testing::TestWithParam<VehicleCase> {
         std::ofstream(root_ / "scenes" / "Sky.json") << R"({"objects": []})";
         runtime::EngineOptions o;
         o.asset_dir = root_;
+        o.registry = &registry;
         engine_ = std::make_unique<runtime::Engine>(o);
         engine_->load_scene_now("Sky");
         runtime::Random::init_state(3);
@@ -76,6 +77,7 @@ class VehicleTemplatesTest : public ::testing::TestWithParam<VehicleCase> {
         if (!root_.empty()) std::filesystem::remove_all(root_);
     }
 
+    runtime::Registry registry;
     std::filesystem::path root_;
     std::unique_ptr<runtime::Engine> engine_;
 };

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "input/CameraJoystick.h"
 #include "runtime/input/CrossPlatformInput.h"
 #include "runtime/ui/RectTransform.h"
@@ -27,10 +27,8 @@ std::string knob(const std::string& fields) {
 
 class CameraJoystickTest : public rt_test::UiTest {
   protected:
-    void SetUp() override {
-        UiTest::SetUp();
-        game::register_game_types();
-    }
+    CameraJoystickTest() : UiTest(game::register_types) {}
+    void SetUp() override { UiTest::SetUp(); }
     void drag_knob(const Vector2& to) {
         input->drag({250, 250}, to, 0.1);
         engine->run_frames(7, kFrame);  // there, and still held

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
-#include "game/GameTypes.h"
 #include "input/SwipeInput.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/input/InputState.h"
@@ -34,9 +34,9 @@ struct Swipe {
 
 class SwipeInputTest : public rt_test::RuntimeTest, public ::testing::WithParamInterface<Swipe> {
   protected:
+    SwipeInputTest() { game::register_types(registry); }
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
         assets.write("resources/PlayerVehicles/AircraftJet_0.json", kJet);
         assets.write("scenes/Battle.json", kBattle);
         assets.scenes({"Battle"});

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "input/FirstPersonVRController.h"
 #include "runtime/Random.h"
 #include "runtime/RuntimeTestSupport.h"
@@ -43,9 +43,9 @@ std::string walk_scene(const Vector3& start) {
 
 class WalkModeTest : public rt_test::RuntimeTest {
   protected:
+    WalkModeTest() { game::register_types(registry); }
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
         runtime::Random::init_state(7);
         for (const char* clip : {"Step0", "Step1", "Step2", "Step3", "Jump", "Land"})
             assets.write(std::string("resources/Walk/") + clip + ".json",
@@ -194,9 +194,11 @@ namespace {
 // The game's own walk scene: the walker stands in the hangar, walks up to
 // the jet with footsteps and stops at it.
 TEST(WalkSceneTest, TheWalkerCrossesTheHangarToTheJet) {
-    game::register_game_types();
+    runtime::Registry registry;
+    game::register_types(registry);
     runtime::EngineOptions o;
     o.asset_dir = SKYDUEL_ASSET_DIR;
+    o.registry = &registry;
     runtime::Engine engine(o);
     int errors = 0;
     auto sink = runtime::Log::add_sink([&](runtime::LogLevel level, std::string_view) {

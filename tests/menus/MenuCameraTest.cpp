@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "menus/MenuCamera.h"
 #include "menus/SLIDER.h"
 #include "menus/customlogo.h"
@@ -32,9 +32,9 @@ const char* kHangar = R"(
 
 class MenuCameraTest : public rt_test::UiTest {
   protected:
+    MenuCameraTest() : UiTest(game::register_types) {}
     void SetUp() override {
         UiTest::SetUp();
-        game::register_game_types();
         // The shipped templates and pictures.
         std::filesystem::remove(assets.root() / "resources");
         std::filesystem::create_directory_symlink(

@@ -1,4 +1,3 @@
-#include <utility>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,16 +7,18 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "flight/FlightSystem.h"
-#include "game/GameTypes.h"
 #include "modes/OtherPlayerCanvas.h"
 #include "modes/enemyvsmanager.h"
 #include "profile/DataObject.h"
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
+#include "runtime/Registry.h"
 #include "runtime/camera/Camera.h"
 #include "runtime/graphics/MeshRenderer.h"
 #include "runtime/services/KeyValueStore.h"
@@ -45,7 +46,7 @@ class DogfightTest : public ::testing::Test {
         data_ = mkdtemp(pattern);
         setenv("SKYDUEL_DATA_DIR", data_.c_str(), 1);
         runtime::OnlineServices::set_embedded_backend(nullptr);
-        game::register_game_types();
+        game::register_types(registry);
     }
     void TearDown() override {
         engine_.reset();
@@ -58,7 +59,7 @@ class DogfightTest : public ::testing::Test {
                          const std::function<void(MAINCONTROLLER::vsdata&)>& pilots = {}) {
         store_ = std::make_unique<runtime::KeyValueStore>(data_ / "store.db");
         store_->set_int("mode", mode);
-        engine_ = std::make_unique<Engine>();
+        engine_ = make_engine();
         engine_->set_store(store_.get());
         runtime::start_interface_services(*engine_);
         engine_->events().set_recording(true);
@@ -109,6 +110,13 @@ class DogfightTest : public ::testing::Test {
         return engine_->find(path)->transform().position();
     }
 
+    std::unique_ptr<Engine> make_engine() const {
+        runtime::EngineOptions options;
+        options.registry = &registry;
+        return std::make_unique<Engine>(options);
+    }
+
+    runtime::Registry registry;
     std::filesystem::path data_;
     std::unique_ptr<runtime::KeyValueStore> store_;
     std::unique_ptr<Engine> engine_;
@@ -301,7 +309,7 @@ TEST_F(DogfightTest, ANameTagFollowsItsJetHidesBehindTheCameraAndGoesWithTheJet)
 TEST_F(DogfightTest, ADogfightManagerSwitchedOnInAnotherModeSpawnsNothing) {
     store_ = std::make_unique<runtime::KeyValueStore>(data_ / "store.db");
     store_->set_int("mode", 0);
-    engine_ = std::make_unique<Engine>();
+    engine_ = make_engine();
     engine_->set_store(store_.get());
     runtime::start_interface_services(*engine_);
     engine_->events().set_recording(true);
@@ -318,10 +326,9 @@ TEST_F(DogfightTest, AModeTheSceneCannotPlayIsReportedAndPlayedAsWaveSurvival) {
     runtime::LogCapture log;
     // A mission on the wave scene is the battle mode's to refuse; a value no
     // mode has never leaves the store's range check.
-    const std::pair<int, const char*> cases[] = {
-        {3, "wave survival (mode 0) is played"},
-        {7, "Stored key \"mode\" holds 7"},
-        {-1, "Stored key \"mode\" holds -1"}};
+    const std::pair<int, const char*> cases[] = {{3, "wave survival (mode 0) is played"},
+                                                 {7, "Stored key \"mode\" holds 7"},
+                                                 {-1, "Stored key \"mode\" holds -1"}};
     for (const auto& [stored, message] : cases) {
         GAME_MANAGER& gm = battle(stored);
         EXPECT_EQ(gm.mode, 0) << "stored " << stored;

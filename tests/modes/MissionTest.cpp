@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
-#include "game/GameTypes.h"
 #include "modes/Mission.h"
 #include "runtime/DataError.h"
 #include "runtime/RuntimeTestSupport.h"
@@ -68,9 +68,9 @@ constexpr float kFrame = 0.05f;
 
 class MissionTest : public rt_test::RuntimeTest {
   protected:
+    MissionTest() { game::register_types(registry); }
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
         assets.write("resources/PlayerVehicles/AircraftJet_0.json", kJet);
         assets.write("resources/Raider.json", kEnemy);
         assets.write("scenes/0HANGAR_SCENE.json", "{\"objects\": []}");

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
-#include "game/GameTypes.h"
 #include "modes/wave_manager.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/services/KeyValueStore.h"
@@ -46,7 +47,7 @@ std::string battle_scene(bool waves_active) {
 class WaveManagerTest : public rt_test::RuntimeTest {
   protected:
     wave_manager& battle(bool waves_active = true) {
-        game::register_game_types();
+        game::register_types(registry);
         assets.write("resources/PlayerVehicles/AircraftJet_0.json", kJet);
         assets.write("scenes/1MODES_SCENE.json", battle_scene(waves_active));
         assets.scenes({"1MODES_SCENE"});

@@ -2,6 +2,7 @@
 // load, the starter grant, purchases, currency and statistics.
 #include <gtest/gtest.h>
 
+#include "ExpectLogError.h"
 #include "profile/CloudManager.h"
 #include "profile/CloudTestSupport.h"
 #include "profile/PlayCloudManager.h"
@@ -136,6 +137,7 @@ TEST_F(CloudManagerTest, AnotherAccountsLoginShowsOnlyThatAccountsProfile) {
 }
 
 TEST_F(CloudManagerTest, AWrongPasswordForAKnownEMailEndsInTheConnectivityCheck) {
+    test_support::ExpectLogError taken("EmailTaken (HTTP 409)");
     service->post(
         "/v1/register",
         {{"email", "known@example.com"}, {"password", "right-pass"}, {"username", "known"}});
@@ -168,6 +170,7 @@ TEST_F(CloudManagerTest, StoredCredentialsLogInByThemselvesInTheHangar) {
 }
 
 TEST_F(CloudManagerTest, ARejectedPurchaseChangesNothingLocally) {
+    test_support::ExpectLogError refused("InsufficientFunds (HTTP 409)");
     CloudManager& cm = guest();
     runtime::LogCapture log;
     cm.BuyItem("Aircraft8", "aircraft", "RU", 300, true);
@@ -203,6 +206,7 @@ TEST_F(CloudManagerTest, AnAwardNeverOverwritesTheAccountsValueWithAnEmptyCache)
 }
 
 TEST_F(CloudManagerTest, CurrencyChangesReloadTheBalances) {
+    test_support::ExpectLogError not_grantable("CurrencyNotGrantable (HTTP 403)");
     CloudManager& cm = guest();
     std::vector<bool> outcomes;
     auto note = [&](const runtime::BackendError* e) { outcomes.push_back(e == nullptr); };
@@ -242,6 +246,7 @@ TEST_F(CloudManagerTest, ASecondCloudManagerInAReloadedMenuRemovesItself) {
 }
 
 TEST_F(CloudManagerTest, TheDiagnosticsLogWhatTheServiceAnswered) {
+    test_support::ExpectLogError not_grantable("CurrencyNotGrantable");
     guest();
     auto& diag = *engine->find("CloudManager")->get_component<MAINCONTROLLER::PlayCloudManager>();
     runtime::LogCapture log;

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "app/GameTypes.h"
 #include "backend/ServiceHarness.h"
-#include "game/GameTypes.h"
 #include "profile/CloudManager.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/services/Application.h"
@@ -142,9 +142,9 @@ class FaultyBackend {
 // assets.
 class CloudGameTest : public rt_test::RuntimeTest {
   protected:
+    CloudGameTest() { game::register_types(registry); }
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
         setenv("SKYDUEL_DATA_DIR", assets.root().c_str(), 1);
         service =
             std::make_unique<backend_test::ServiceHarness>(backend_test::ServiceHarness::Config{});

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "ExpectLogError.h"
 #include "profile/CloudTestSupport.h"
 #include "profile/DailyRewardUI.h"
 #include "profile/DailyRewards.h"
@@ -200,6 +201,7 @@ TEST_F(DailyRewardsScenario, AWeekOfClaimsLandsOnTheAccountAndTheRowStartsAgain)
 }
 
 TEST_F(DailyRewardsScenario, ACreditTheServiceRefusesIsNotCountedAndCanBeClaimedLater) {
+    test_support::ExpectLogError over_limit("GrantLimitExceeded (HTTP 429)");
     // Rubies bounded to 6 a day: day 3's 3 goes through, day 5's 5 on the same service day not.
     std::ifstream in(backend_test::shipped_title_path());
     nlohmann::json title = nlohmann::json::parse(in, nullptr, true, true);

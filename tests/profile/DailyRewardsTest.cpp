@@ -4,7 +4,8 @@
 
 #include <chrono>
 
-#include "game/GameTypes.h"
+#include "ExpectLogError.h"
+#include "app/GameTypes.h"
 #include "profile/DailyRewards.h"
 #include "profile/RoundTripTime.h"
 #include "runtime/Log.h"
@@ -53,9 +54,9 @@ TEST(RoundTripTimeTest, WritesAndReadsTheStoredForm) {
 // A calendar alone, on a clock stood at 20:00 UTC.
 class DailyRewardsTest : public rt_test::RuntimeTest {
   protected:
+    DailyRewardsTest() { game::register_types(registry); }
     DailyRewards& calendar(const std::string& rewards,
                            const std::function<void(runtime::KeyValueStore&)>& stored = {}) {
-        game::register_game_types();
         assets.write("scenes/Calendar.json",
                      R"({"objects": [{"name": "Calendar", "components": [
                          {"type": "MAINCONTROLLER::DailyRewards", "fields": {"rewards": )" +
@@ -81,6 +82,7 @@ TEST_F(DailyRewardsTest, ARowShortenedSinceTheLastClaimStartsAgain) {
 }
 
 TEST_F(DailyRewardsTest, ACardThatCreditsNothingIsClaimedAtOnceAndASecondClaimIsAnError) {
+    test_support::ExpectLogError twice("trying to claim the same reward twice");
     DailyRewards& c =
         calendar(R"([{"unit": "Badge", "reward": 1}, {"unit": "Ruby", "reward": 0}])");
     int claimed = 0;
@@ -109,6 +111,7 @@ TEST_F(DailyRewardsTest, ACardThatCreditsNothingIsClaimedAtOnceAndASecondClaimIs
 }
 
 TEST_F(DailyRewardsTest, ACurrencyCardWithoutACloudManagerIsNotCounted) {
+    test_support::ExpectLogError no_cloud("cannot be credited: there is no cloud manager");
     DailyRewards& c = calendar(R"([{"unit": "Currency", "reward": 100}])");
     std::string refused;
     c.onClaimRefused.add_listener([&](const std::string& code) { refused = code; });

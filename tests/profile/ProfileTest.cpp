@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "profile/DataObject.h"
 #include "profile/StoredKeys.h"
 #include "runtime/RuntimeTestSupport.h"
@@ -21,7 +21,7 @@ class ProfileTest : public RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
+        game::register_types(registry);
         assets.write("scenes/0HANGAR_SCENE.json", kMenu);
     }
     void use_store() {

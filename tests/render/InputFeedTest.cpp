@@ -3,8 +3,8 @@
 
 #include "render/InputFeed.h"
 #include "runtime/RuntimeTestSupport.h"
+#include "runtime/RuntimeTypes.h"
 #include "runtime/input/InputState.h"
-#include "runtime/ui/InterfaceTypes.h"
 
 namespace render_test {
 namespace {
@@ -15,7 +15,7 @@ class InputFeedTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         rt_test::RuntimeTest::SetUp();
-        runtime::register_interface_types();
+        runtime::register_runtime_types(registry);
         start();
         input = &engine->service<runtime::InputState>();
         input->set_screen_size(800, 600);

@@ -150,6 +150,7 @@ TEST_F(LifecycleTest, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
     o.add_component<Saboteur>();
     o.add_component<Recorder>()->label = "after";
     LogCapture log;
+    test_support::ExpectLogError kaput("Exception in Test::Saboteur.onUpdate on /Broken: kaput");
     e.step(0.02f);
     EXPECT_TRUE(log.contains("Exception in Test::Saboteur.onUpdate on /Broken: kaput"));
     EXPECT_NE(std::find(hook_log().begin(), hook_log().end(), "after:update"), hook_log().end());

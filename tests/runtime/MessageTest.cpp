@@ -25,6 +25,24 @@ TEST_F(MessageTest, DeliveredToEveryHandlerOfThatNameAndArgumentType) {
     EXPECT_EQ(a->health, 100 - 100 - 30);
 }
 
+TEST_F(MessageTest, AMessageOnlyHandlersOfOtherArgumentTypesCouldTakeIsAWarning) {
+    Engine& e = start();
+    GameObject& o = e.create_object("Jet");
+    o.add_component<Target>();
+    o.add_component<Recorder>();
+    LogCapture log;
+    o.send_message("ApplyDamage", 2.5f);
+    o.send_message("Landing", 3);
+    o.send_message("Unknown");  // no handler of that name at all: no receiver is fine
+    o.send_message("Landing");  // handled
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "Message \"ApplyDamage\" with float to \"/Jet\" reaches no handler: "
+                  "Test::Target takes int, Test::Target takes Test::Hit",
+                  "Message \"Landing\" with int to \"/Jet\" reaches no handler: Test::Target "
+                  "takes no argument"}));
+}
+
 TEST_F(MessageTest, NoReceiverIsFineAndDisabledComponentsStillReceive) {
     Engine& e = start();
     GameObject& bare = e.create_object("Rock");

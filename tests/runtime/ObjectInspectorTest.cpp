@@ -1,8 +1,10 @@
 // The inspect action: an object's state as the registry sees it.
 #include <gtest/gtest.h>
 
+#include "ExpectLogError.h"
 #include "runtime/ObjectInspector.h"
 #include "runtime/RuntimeTestSupport.h"
+#include "runtime/RuntimeTypes.h"
 #include "runtime/ScriptPlayer.h"
 #include "runtime/ui/InterfaceTypes.h"
 
@@ -23,8 +25,8 @@ const char* kScene = R"({"objects": [
 
 class ObjectInspectorTest : public rt_test::RuntimeTest {
   protected:
+    ObjectInspectorTest() { runtime::register_runtime_types(registry); }
     runtime::Engine& scene() {
-        runtime::register_interface_types();
         assets.write("scenes/Panel.json", kScene);
         assets.scenes({"Panel"});
         start_game();
@@ -54,6 +56,7 @@ TEST_F(ObjectInspectorTest, AnInactiveObjectShowsEveryRegisteredFieldAsItIsNow) 
 }
 
 TEST_F(ObjectInspectorTest, TheScriptActionWritesTheSubtreeDepthFirstAndHidesSecrets) {
+    test_support::ExpectLogError missing("no object \"/Canvas/Missing\"");
     runtime::Engine& e = scene();
     runtime::ScriptPlayer script;
     script.load({{"actions",

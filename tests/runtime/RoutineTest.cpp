@@ -8,9 +8,11 @@ class Runner : public Component {
   public:
     std::vector<std::string> trace;
     bool flag = false;
+    static constexpr const char* type_name = "Test::Runner";
     static void describe(TypeBuilder<Runner>& t) {
         t.routine("Countdown", &Runner::Countdown);
         t.operation("Tick", &Runner::Tick);
+        t.operation<int>("Skip", &Runner::Skip);
     }
     void mark(const std::string& what) {
         trace.push_back(what + "@" + std::to_string(Engine::current().time_state().frame_count));
@@ -42,20 +44,13 @@ class Runner : public Component {
         throw std::runtime_error("boom");
     }
     void Tick() { mark("tick"); }
+    void Skip(int frames) { mark("skip" + std::to_string(frames)); }
 };
-
-void register_runner() {
-    static bool done = false;
-    if (!done) Registry::global().add<Runner>("Test::Runner");
-    done = true;
-}
 
 class RoutineTest : public RuntimeTest {
   protected:
-    Runner& runner() {
-        register_runner();
-        return *start().create_object("R").add_component<Runner>();
-    }
+    RoutineTest() { registry.add<Runner>(); }
+    Runner& runner() { return *start().create_object("R").add_component<Runner>(); }
 };
 
 TEST_F(RoutineTest, WaitsResumeAtTheRightFrames) {
@@ -103,6 +98,7 @@ TEST_F(RoutineTest, StoppedByHandleByNameAndWithTheirOwner) {
 TEST_F(RoutineTest, ExceptionInARoutineIsLoggedAndEndsIt) {
     Runner& r = runner();
     LogCapture log;
+    test_support::ExpectLogError boom("boom");
     r.start_routine(r.Fails());
     engine->run_frames(2, 0.02f);
     EXPECT_TRUE(log.contains("boom"));
@@ -112,6 +108,8 @@ TEST_F(RoutineTest, ExceptionInARoutineIsLoggedAndEndsIt) {
 TEST_F(RoutineTest, UnknownRoutineNameIsReportedNotRun) {
     Runner& r = runner();
     LogCapture log;
+    test_support::ExpectLogError unknown(
+        "Routine \"Nope\" on Test::Runner of \"/R\": no such routine");
     EXPECT_FALSE(r.start_routine("Nope"));
     EXPECT_TRUE(log.contains("Nope"));
 }
@@ -140,9 +138,50 @@ TEST_F(RoutineTest, DelayedAndRepeatedCallsByNameAndCancel) {
     EXPECT_FALSE(r.is_invoking());
 
     LogCapture log;
+    test_support::ExpectLogError unknown(
+        "Delayed call of \"NoSuchOperation\" on Test::Runner of \"/R\": no such operation");
     r.invoke("NoSuchOperation", 0.0);
     EXPECT_TRUE(log.contains("NoSuchOperation"));
     EXPECT_FALSE(r.is_invoking());
+}
+
+struct UnknownName {
+    const char* what;
+    std::function<void(Runner&)> act;
+    const char* error;
+};
+
+TEST_F(RoutineTest, NamesTheTypeDoesNotRegisterAreErrorsNamingObjectComponentAndOperation) {
+    Runner& r = runner();
+    const std::vector<UnknownName> cases = {
+        {"call", [](Runner& r) { EXPECT_FALSE(r.call("Launch")); },
+         "Call of \"Launch\" on Test::Runner of \"/R\": no such operation"},
+        {"call without the argument", [](Runner& r) { EXPECT_FALSE(r.call("Skip")); },
+         "Call of \"Skip\" on Test::Runner of \"/R\": it takes an argument"},
+        {"delayed call", [](Runner& r) { r.invoke("Launch", 0.0); },
+         "Delayed call of \"Launch\" on Test::Runner of \"/R\": no such operation"},
+        {"repeated call", [](Runner& r) { r.invoke_repeating("Skip", 0.0, 0.02); },
+         "Repeated call of \"Skip\" on Test::Runner of \"/R\": it takes an argument"},
+        {"cancelling", [](Runner& r) { r.cancel_invoke("Launch"); },
+         "Cancelling calls of \"Launch\" on Test::Runner of \"/R\": no such operation"},
+        {"asking", [](Runner& r) { EXPECT_FALSE(r.is_invoking("Launch")); },
+         "Asking for calls of \"Launch\" on Test::Runner of \"/R\": no such operation"},
+        {"routine", [](Runner& r) { EXPECT_FALSE(r.start_routine("Launch")); },
+         "Routine \"Launch\" on Test::Runner of \"/R\": no such routine"},
+        {"stopping a routine", [](Runner& r) { r.stop_routine("Launch"); },
+         "Stopping routine \"Launch\" on Test::Runner of \"/R\": no such routine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::ExpectLogError expected(c.error);
+        c.act(r);
+    }
+    engine->run_frames(3, 0.02f);
+    EXPECT_TRUE(r.trace.empty());
+    EXPECT_FALSE(r.is_invoking());
+    EXPECT_TRUE(r.call("Tick"));
+    ASSERT_EQ(r.trace.size(), 1u);
+    EXPECT_EQ(r.trace[0].rfind("tick@", 0), 0u);
 }
 
 TEST_F(RoutineTest, DelayedCallsEndWithTheirOwner) {

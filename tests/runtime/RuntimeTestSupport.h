@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "ExpectLogError.h"
 #include "runtime/Component.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
 #include "runtime/Registry.h"
+#include "runtime/RuntimeTypes.h"
 #include "runtime/Scene.h"
 #include "runtime/services/KeyValueStore.h"
 #include "runtime/ui/InterfaceTypes.h"
@@ -34,6 +36,7 @@ class Recorder : public Component {
     std::string label = "r";
     bool logFrames = true;
 
+    static constexpr const char* type_name = "Test::Recorder";
     static void describe(TypeBuilder<Recorder>& t) {
         t.field("label", &Recorder::label);
         t.field("logFrames", &Recorder::logFrames);
@@ -58,6 +61,7 @@ class Recorder : public Component {
 struct Hit {
     int amount = 0;
     std::string from;
+    static constexpr const char* type_name = "Test::Hit";
     static void describe(ValueTypeBuilder<Hit>& t) {
         t.field("amount", &Hit::amount);
         t.field("from", &Hit::from);
@@ -67,6 +71,8 @@ struct Hit {
 // Receives messages and named calls; keeps what arrived.
 class Target : public Component {
   public:
+    enum class Stance { Calm = 0, Alert = 1, Fleeing = 4 };
+
     int health = 100;
     float speed = 1.5f;
     std::string title;
@@ -75,8 +81,10 @@ class Target : public Component {
     Hit lastHit;
     Ref<GameObject> buddy;
     Ref<Target> rival;
+    Stance stance = Stance::Calm;
     std::vector<std::string> received;
 
+    static constexpr const char* type_name = "Test::Target";
     static void describe(TypeBuilder<Target>& t) {
         t.field("health", &Target::health);
         t.field("speed", &Target::speed);
@@ -86,6 +94,7 @@ class Target : public Component {
         t.field("lastHit", &Target::lastHit);
         t.field("buddy", &Target::buddy);
         t.field("rival", &Target::rival);
+        t.field("stance", &Target::stance, {Stance::Calm, Stance::Alert, Stance::Fleeing});
         t.operation("Landing", &Target::Landing);
         t.operation<int>("ApplyDamage", &Target::ApplyDamageInt);
         t.operation<const Hit&>("ApplyDamage", &Target::ApplyDamageHit);
@@ -112,8 +121,9 @@ class Target : public Component {
 class ArmoredTarget : public Target {
   public:
     int armor = 5;
+    static constexpr const char* type_name = "Test::ArmoredTarget";
     static void describe(TypeBuilder<ArmoredTarget>& t) {
-        t.base<Target>(Registry::global());
+        t.base<Target>();
         t.field("armor", &ArmoredTarget::armor);
     }
 };
@@ -121,21 +131,18 @@ class ArmoredTarget : public Target {
 // Fails in its frame hook; destroys its own object when it hears "Landing".
 class Saboteur : public Component {
   public:
+    static constexpr const char* type_name = "Test::Saboteur";
     static void describe(TypeBuilder<Saboteur>& t) { t.operation("Landing", &Saboteur::Landing); }
     void onUpdate() override { throw std::runtime_error("kaput"); }
     void Landing() { engine().destroy_immediate(&game_object()); }
 };
 
-inline void register_test_types() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto& r = Registry::global();
-    r.add_value<Hit>("Test::Hit");
-    r.add<Recorder>("Test::Recorder");
-    r.add<Target>("Test::Target");
-    r.add<ArmoredTarget>("Test::ArmoredTarget");
-    r.add<Saboteur>("Test::Saboteur");
+inline void register_test_types(Registry& r) {
+    r.add_value<Hit>();
+    r.add<Recorder>();
+    r.add<Target>();
+    r.add<ArmoredTarget>();
+    r.add<Saboteur>();
 }
 
 // A throwaway asset folder: scenes/, resources/ and a build list.
@@ -166,12 +173,12 @@ class ScratchAssets {
     std::filesystem::path root_;
 };
 
+// Each test has its own registry: the test types above, plus whatever a
+// fixture or test adds before start().
 class RuntimeTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        register_test_types();
-        hook_log().clear();
-    }
+    RuntimeTest() { register_test_types(registry); }
+    void SetUp() override { hook_log().clear(); }
     // Starts an engine on the scratch assets with an empty running scene.
     Engine& start(const std::vector<std::string>& scenes = {"Empty"}) {
         assets.scenes(scenes);
@@ -181,6 +188,7 @@ class RuntimeTest : public ::testing::Test {
         }
         EngineOptions o;
         o.asset_dir = assets.root();
+        o.registry = &registry;
         engine = std::make_unique<Engine>(o);
         engine->load_scene_now(scenes.front());
         return *engine;
@@ -194,12 +202,14 @@ class RuntimeTest : public ::testing::Test {
         if (stored) stored(*store);
         EngineOptions o;
         o.asset_dir = assets.root();
+        o.registry = &registry;
         engine = std::make_unique<Engine>(o);
         engine->set_store(store.get());
         start_interface_services(*engine);
         engine->events().set_recording(true);
         return *engine;
     }
+    Registry registry;
     ScratchAssets assets;
     std::unique_ptr<KeyValueStore> store;  // before the engine, which uses it to the end
     std::unique_ptr<Engine> engine;

@@ -16,7 +16,7 @@ const char* kBattle = R"({
           "health": 250, "speed": 2.5, "title": "boss", "offset": [1, 2, 3], "table": [4, 5],
           "lastHit": { "amount": 7, "from": "flak" },
           "buddy": "@/Kit SCENE/Maps/ZoneOfBattle",
-          "rival": "@/Wingman#Test::ArmoredTarget" } } ] },
+          "rival": "@/Wingman#Test::ArmoredTarget", "stance": 4 } } ] },
     { "name": "Wingman", "tag": "friend",
       "components": [ { "type": "Test::Recorder", "enabled": false },
                       { "type": "Test::ArmoredTarget", "fields": { "armor": 9 } } ] },
@@ -58,6 +58,7 @@ TEST_F(SceneLoadTest, FieldsAndReferencesComeFromTheSceneFile) {
     EXPECT_EQ(gm->offset, Vector3(1, 2, 3));
     EXPECT_EQ(gm->table, (std::vector<int>{4, 5}));
     EXPECT_EQ(gm->lastHit.from, "flak");
+    EXPECT_EQ(gm->stance, Target::Stance::Fleeing);
     // References may name inactive objects; finders only see active ones.
     ASSERT_TRUE(gm->buddy);
     EXPECT_EQ(gm->buddy->name(), "ZoneOfBattle");
@@ -183,6 +184,7 @@ TEST_F(SceneLoadTest, FailedAsyncLoadKeepsTheCurrentScene) {
                  R"({"objects": [{"name": "x", "components": [{"type": "Nope"}]}]})");
     Engine& e = start({"Empty", "Bad"});
     LogCapture log;
+    test_support::ExpectLogError bad_scene("unknown component type \"Nope\"");
     auto load = e.load_scene_async("Bad");
     e.run_frames(5, 0.02f);
     EXPECT_TRUE(load->is_done());
@@ -226,6 +228,15 @@ TEST_F(SceneLoadTest, BadFilesGiveClearErrors) {
          R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
             "fields": {"rival": "@/A#Test::Recorder"}}]}]})",
          {"Test::Target.rival", "has no Test::Recorder"}},
+        {"value outside the enumeration",
+         R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
+            "fields": {"stance": 2}}]}]})",
+         {"Bad.json", "object \"/A\"", "Test::Target.stance", "expected one of 0, 1, 4",
+          "found 2"}},
+        {"enumeration by name",
+         R"({"objects": [{"name": "A", "components": [{"type": "Test::Target",
+            "fields": {"stance": "Alert"}}]}]})",
+         {"Test::Target.stance", "expected an enumeration number, found a string"}},
         {"unknown key",
          R"({"objects": [{"name": "A", "colour": "red"}]})",
          {"object", "colour", "unknown key"}},

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/Engine.h"
+#include "runtime/Registry.h"
 #include "runtime/Scene.h"
 #include "runtime/SceneBuilder.h"
 #include "runtime/Template.h"
@@ -52,10 +53,13 @@ inline std::string first_difference(const runtime::json& before, const runtime::
 }
 
 // An asset folder in a fresh temporary folder: an empty scene, and the game's
-// resources with some files taken from `fixtures` (relative paths kept).
+// resources with some files taken from `fixtures` (relative paths kept),
+// loaded with the types of `registry`.
 class AssetsWith {
   public:
-    AssetsWith(const fs::path& resources, const fs::path& fixtures) {
+    AssetsWith(const runtime::Registry& registry, const fs::path& resources,
+               const fs::path& fixtures)
+        : registry_(registry) {
         char pattern[] = "/tmp/skyduel-trees-XXXXXX";
         root_ = ::mkdtemp(pattern);
         fs::create_directories(root_ / "scenes");
@@ -78,6 +82,7 @@ class AssetsWith {
                                      const runtime::json& context = runtime::json::array()) const {
         runtime::EngineOptions o;
         o.asset_dir = root_;
+        o.registry = &registry_;
         runtime::Engine engine(o);
         engine.load_scene_now("Sky");
         std::vector<runtime::json> out;
@@ -86,6 +91,7 @@ class AssetsWith {
     }
 
   private:
+    const runtime::Registry& registry_;
     fs::path root_;
 };
 

@@ -3,10 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
+#include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "flight/AeroplaneController.h"
-#include "game/GameTypes.h"
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
 #include "runtime/input/InputState.h"
@@ -29,11 +30,13 @@ class FlightScenario : public ::testing::Test {
         data_ = mkdtemp(pattern);
         setenv("SKYDUEL_DATA_DIR", data_.c_str(), 1);
         runtime::OnlineServices::set_embedded_backend(nullptr);  // fly offline
-        game::register_game_types();
+        game::register_types(registry);
         store_ = std::make_unique<runtime::KeyValueStore>(data_ / "store.db");
         store_->set_int("mode", 0);
         store_->set_int("Selectedaircraft", aircraft_);
-        engine_ = std::make_unique<Engine>();
+        runtime::EngineOptions options;
+        options.registry = &registry;
+        engine_ = std::make_unique<Engine>(options);
         engine_->events().set_recording(true);
         engine_->set_store(store_.get());
         runtime::start_interface_services(*engine_);
@@ -66,6 +69,7 @@ class FlightScenario : public ::testing::Test {
         return jet_->get_component<Stratoform::AeroplaneController>()->ForwardSpeed;
     }
 
+    runtime::Registry registry;
     std::filesystem::path data_;
     std::unique_ptr<runtime::KeyValueStore> store_;
     std::unique_ptr<Engine> engine_;

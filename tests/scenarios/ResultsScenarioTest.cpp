@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ExpectLogError.h"
 #include "ScenarioSupport.h"
 #include "runtime/services/KeyValueStore.h"
 
@@ -230,6 +231,7 @@ TEST_F(ResultsScenario, ANewAccountIsGrantedItsStarterItemsAndFiveStatisticsOnce
 }
 
 TEST_F(ResultsScenario, APurchaseTheBackendRejectsChangesNothingLocally) {
+    test_support::ExpectLogError refused("InsufficientFunds (HTTP 409)");
     auto run = play({cloud(0.1, "MobileIdLogin"),
                      wait_backend(0.2),
                      inspect(0.3, "/CloudManager"),

@@ -1,6 +1,8 @@
 #pragma once
 
-// Runs `skyduel --headless` as a child process and reads its event log.
+// Runs `skyduel --headless` as a child process and reads its event log. An
+// error-level line in the run's log fails the test as one in the test's own
+// process does, unless the test expects it (ExpectLogError.h).
 
 #include <sys/wait.h>
 
@@ -10,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "ExpectLogError.h"
 
 namespace scenario {
 
@@ -47,6 +51,9 @@ class Sandbox {
         std::ifstream in(events);
         for (std::string line; std::getline(in, line);)
             if (!line.empty()) run.events.push_back(nlohmann::json::parse(line));
+        for (const auto& e : run.of_type("log"))
+            if (e.value("level", "") == "error")
+                test_support::report_error_line("skyduel run: " + e.value("line", ""));
         std::ifstream e(err);
         run.stderr_text.assign(std::istreambuf_iterator<char>(e), {});
         return run;

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "game/GameTypes.h"
+#include "ExpectLogError.h"
+#include "app/GameTypes.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/graphics/TerrainRenderer.h"
 #include "runtime/physics/Physics.h"
@@ -20,10 +22,8 @@ using MAINCONTROLLER::TerrainNeighbors;
 
 class TerrainSettingsTest : public rt_test::RuntimeTest {
   protected:
-    void SetUp() override {
-        RuntimeTest::SetUp();
-        game::register_game_types();
-    }
+    TerrainSettingsTest() { game::register_types(registry); }
+    void SetUp() override { RuntimeTest::SetUp(); }
     Engine& load(const std::string& scene) {
         assets.write("scenes/Scene.json", scene);
         return start({"Scene"});
@@ -133,6 +133,10 @@ TEST_F(TerrainSettingsTest, ATileWithoutNeighboursKeepsItsEdges) {
 }
 
 TEST_F(TerrainSettingsTest, TuningAnObjectWithoutATileIsReported) {
+    test_support::ExpectLogError no_tile(
+        "TerrainDetail on /Bare: the object has no terrain tile to tune");
+    test_support::ExpectLogError no_neighbours(
+        "TerrainNeighbors on /Bare: the object has no terrain tile to join");
     int errors = 0;
     auto sink = Log::add_sink([&](LogLevel level, std::string_view line) {
         if (level == LogLevel::Error && line.find("/Bare") != std::string_view::npos) ++errors;

@@ -11,6 +11,7 @@ using Armament::DamagePack;
 class DeathCounter : public Component {
   public:
     int deaths = 0;
+    static constexpr const char* type_name = "WeaponsTest::DeathCounter";
     static void describe(TypeBuilder<DeathCounter>& t) {
         t.operation("OnDead", &DeathCounter::OnDead);
     }
@@ -21,11 +22,7 @@ class DamageTest : public WeaponsTest {
   protected:
     void SetUp() override {
         WeaponsTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            Registry::global().add<DeathCounter>("WeaponsTest::DeathCounter");
-        }
+        registry.add<DeathCounter>();
     }
 };
 

@@ -2,7 +2,7 @@
 // item the cloud profile says the player owns.
 #include <gtest/gtest.h>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "profile/CloudManager.h"
 #include "profile/DataObject.h"
 #include "runtime/RuntimeTestSupport.h"
@@ -12,12 +12,12 @@ namespace {
 
 class FittedBonusTest : public rt_test::RuntimeTest {
   protected:
+    FittedBonusTest() { game::register_types(registry); }
     // A projectile of the player's, made with missile 2 and AGM 1 fitted to
     // aircraft 0 and the cloud profile given (none: a battle on its own).
     int damage(bool missile, bool cloud, bool owned) {
         assets.scenes({"Empty"});
         assets.write("scenes/Empty.json", "{\"objects\": []}");
-        game::register_game_types();
         start_game([](runtime::KeyValueStore& s) {
             s.set_int("0MissileID", 2);
             s.set_int("0AgmID", 1);

@@ -1,4 +1,5 @@
 #include "WeaponsTestSupport.h"
+#include "runtime/Template.h"
 #include "runtime/Time.h"
 #include "weapons/ObjectPool.h"
 #include "weapons/ObjectPoolManager.h"

@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/physics/Rigidbody.h"
 #include "runtime/physics/SphereCollider.h"
@@ -24,7 +25,7 @@ class WeaponsTest : public rt_test::RuntimeTest {
   protected:
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
+        game::register_types(registry);
         start();
         engine->events().set_recording(true);
     }

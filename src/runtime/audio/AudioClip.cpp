@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "runtime/DataError.h"
+#include "runtime/ResourceFile.h"
 #include "runtime/audio/AudioSynth.h"
 #include "runtime/audio/WavReader.h"
 

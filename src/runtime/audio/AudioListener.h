@@ -9,6 +9,7 @@ namespace runtime {
 // the master volume of everything that plays.
 class AudioListener : public Component {
   public:
+    static constexpr const char* type_name = "Audio::AudioListener";
     static void describe(TypeBuilder<AudioListener>&) {}
 
     // The master volume of the running engine, 0..1 (clamped).

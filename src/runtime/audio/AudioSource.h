@@ -33,6 +33,7 @@ class AudioSource : public Component {
         bool one_shot = false;
     };
 
+    static constexpr const char* type_name = "Audio::AudioSource";
     static void describe(TypeBuilder<AudioSource>& t);
 
     // Plays the source's clip from the start (again, if it was playing).

@@ -6,13 +6,9 @@
 
 namespace runtime {
 
-void register_audio_types() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    auto& r = Registry::global();
-    r.add<AudioSource>("Audio::AudioSource");
-    r.add<AudioListener>("Audio::AudioListener");
+void register_audio_types(Registry& r) {
+    r.add<AudioSource>();
+    r.add<AudioListener>();
 }
 
 }  // namespace runtime

@@ -2,7 +2,9 @@
 
 namespace runtime {
 
-// Registers "Audio::AudioSource" and "Audio::AudioListener". Safe to call again.
-void register_audio_types();
+class Registry;
+
+// Registers "Audio::AudioSource" and "Audio::AudioListener" with `r`.
+void register_audio_types(Registry& r);
 
 }  // namespace runtime

@@ -31,6 +31,7 @@ class Camera : public Component {
     float depth = 0.0f;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
 
+    static constexpr const char* type_name = "Camera::Camera";
     static void describe(TypeBuilder<Camera>& t);
 
     // The enabled camera whose object is tagged "MainCamera"; else the

@@ -6,13 +6,9 @@
 
 namespace runtime {
 
-void register_camera_types() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    auto& r = Registry::global();
-    r.add<Camera>("Camera::Camera");
-    r.add<FollowCamera>("Camera::FollowCamera");
+void register_camera_types(Registry& r) {
+    r.add<Camera>();
+    r.add<FollowCamera>();
 }
 
 }  // namespace runtime

@@ -2,7 +2,9 @@
 
 namespace runtime {
 
-// Registers "Camera::Camera" and "Camera::FollowCamera". Safe to call again.
-void register_camera_types();
+class Registry;
+
+// Registers "Camera::Camera" and "Camera::FollowCamera" with `r`.
+void register_camera_types(Registry& r);
 
 }  // namespace runtime

@@ -9,7 +9,8 @@ namespace runtime {
 void FollowCamera::describe(TypeBuilder<FollowCamera>& t) {
     t.field("target", &FollowCamera::target);
     t.field("autoTargetPlayer", &FollowCamera::autoTargetPlayer);
-    t.field("updateType", &FollowCamera::updateType);
+    t.field("updateType", &FollowCamera::updateType,
+            {UpdateType::FixedUpdate, UpdateType::LateUpdate, UpdateType::ManualUpdate});
     t.field("moveSpeed", &FollowCamera::moveSpeed);
     t.field("turnSpeed", &FollowCamera::turnSpeed);
     t.field("rollSpeed", &FollowCamera::rollSpeed);

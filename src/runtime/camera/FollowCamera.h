@@ -27,6 +27,7 @@ class FollowCamera : public Component {
     bool followVelocity = false;
     bool followTilt = true;
 
+    static constexpr const char* type_name = "Camera::FollowCamera";
     static void describe(TypeBuilder<FollowCamera>& t);
 
     void set_target(Transform* t) { target.reset(t); }

@@ -1,6 +1,7 @@
 #include "runtime/camera/QualitySettings.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "runtime/Engine.h"
 #include "runtime/Log.h"

@@ -28,6 +28,7 @@ class Environment : public Component {
     float fogDensity = 0.00025f;
 
     ~Environment() override;
+    static constexpr const char* type_name = "Graphics::Environment";
     static void describe(TypeBuilder<Environment>& t);
 
     // Fraction of a surface's own colour left at `distance` metres (1 near).

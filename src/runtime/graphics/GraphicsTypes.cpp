@@ -16,24 +16,20 @@
 
 namespace runtime {
 
-void register_graphics_types() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    auto& r = Registry::global();
-    r.add_value<JetShape>("Graphics::JetShape");
-    r.add_value<MeshShape>("Graphics::MeshShape");
-    r.add_value<ParticleSettings>("Graphics::ParticleSettings");
-    r.add<Renderer>("Graphics::Renderer");
-    r.add<MeshRenderer>("Graphics::MeshRenderer");
-    r.add<TerrainRenderer>("Graphics::TerrainRenderer");
-    r.add<WaterPlane>("Graphics::WaterPlane");
-    r.add<ParticleSystem>("Graphics::ParticleSystem");
-    r.add<TrailRenderer>("Graphics::TrailRenderer");
-    r.add<LineRenderer>("Graphics::LineRenderer");
-    r.add<Light>("Graphics::Light");
-    r.add<Environment>("Graphics::Environment");
-    r.add<MarkerTag>("Graphics::MarkerTag");
+void register_graphics_types(Registry& r) {
+    r.add_value<JetShape>();
+    r.add_value<MeshShape>();
+    r.add_value<ParticleSettings>();
+    r.add<Renderer>();
+    r.add<MeshRenderer>();
+    r.add<TerrainRenderer>();
+    r.add<WaterPlane>();
+    r.add<ParticleSystem>();
+    r.add<TrailRenderer>();
+    r.add<LineRenderer>();
+    r.add<Light>();
+    r.add<Environment>();
+    r.add<MarkerTag>();
 }
 
 }  // namespace runtime

@@ -66,6 +66,7 @@ struct JetShape {
     Color canopyColor{0.12f, 0.17f, 0.24f, 1.0f};
     Color nozzleColor{0.22f, 0.22f, 0.24f, 1.0f};
 
+    static constexpr const char* type_name = "Graphics::JetShape";
     static void describe(ValueTypeBuilder<JetShape>& t);
 };
 

@@ -15,6 +15,7 @@ class Light : public Component {
     float intensity = 1.0f;
 
     ~Light() override;
+    static constexpr const char* type_name = "Graphics::Light";
     static void describe(TypeBuilder<Light>& t);
 
     // World direction the light travels in (unit length).

@@ -7,7 +7,7 @@
 namespace runtime {
 
 void LineRenderer::describe(TypeBuilder<LineRenderer>& t) {
-    t.base<Renderer>(Registry::global());
+    t.base<Renderer>();
     t.field("positions", &LineRenderer::positions);
     t.field("useWorldSpace", &LineRenderer::useWorldSpace);
     t.field("loop", &LineRenderer::loop);

@@ -21,6 +21,7 @@ class LineRenderer : public Renderer {
     Color endColor = Color::white();
     bool additive = false;
 
+    static constexpr const char* type_name = "Graphics::LineRenderer";
     static void describe(TypeBuilder<LineRenderer>& t);
 
     Kind kind() const override { return Kind::Line; }

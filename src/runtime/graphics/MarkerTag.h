@@ -17,6 +17,7 @@ class MarkerTag : public Component {
     int kind = 0;
     Ref<MarkerService> service;
 
+    static constexpr const char* type_name = "Graphics::MarkerTag";
     static void describe(TypeBuilder<MarkerTag>& t);
 
     void onStart() override;

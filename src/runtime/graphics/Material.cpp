@@ -1,6 +1,8 @@
 #include "runtime/graphics/Material.h"
 
 #include "runtime/Engine.h"
+#include "runtime/FieldTraits.h"
+#include "runtime/ResourceFile.h"
 #include "runtime/ui/Sprite.h"
 #include "runtime/ui/Texture.h"
 
@@ -171,6 +173,11 @@ void FieldTraits<Material>::read(const json& v, Material& out, LoadContext& ctx)
     Material fresh;
     fresh.read_values(v, ctx);
     out = fresh;
+}
+
+const FieldType& FieldTypeOf<Material>::get() {
+    static const FieldType type = custom_field_type<Material>("material");
+    return type;
 }
 
 json FieldTraits<Material>::write(const Material& m) {

@@ -91,5 +91,9 @@ struct FieldTraits<Material> {
     static void read(const json& v, Material& out, LoadContext& ctx);
     static json write(const Material& m);
 };
+template <>
+struct FieldTypeOf<Material> {
+    static const FieldType& get();
+};
 
 }  // namespace runtime

@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 
+#include "runtime/FieldTraits.h"
 #include "runtime/Transform.h"
 
 namespace runtime {
@@ -34,7 +35,7 @@ std::shared_ptr<const MeshData> shared_mesh(const MeshShape& mesh,
 }  // namespace
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
-    t.base<Renderer>(Registry::global());
+    t.base<Renderer>();
     t.field("mesh", &MeshRenderer::mesh);
     t.field("parts", &MeshRenderer::parts);
     t.field("material", &MeshRenderer::material);

@@ -20,6 +20,7 @@ class MeshRenderer : public Renderer {
     std::vector<MeshShape> parts;
     Material material;
 
+    static constexpr const char* type_name = "Graphics::MeshRenderer";
     static void describe(TypeBuilder<MeshRenderer>& t);
 
     Kind kind() const override { return Kind::Mesh; }

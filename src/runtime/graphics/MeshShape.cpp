@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "runtime/FieldTraits.h"
 #include "runtime/graphics/MeshBuilder.h"
 
 namespace runtime {
@@ -71,14 +72,27 @@ void MeshShape::describe(ValueTypeBuilder<MeshShape>& t) {
 
 bool FieldTraits<MeshShape>::try_read(const json& v, MeshShape& out) {
     MeshShape s = out;
-    if (!detail::try_read_value_type(v, &s, typeid(MeshShape)) || check(s)) return false;
+    if (!detail::try_read_field(FieldTypeOf<MeshShape>::get(), v, &s)) return false;
     out = s;
     return true;
 }
 
 void FieldTraits<MeshShape>::read(const json& v, MeshShape& out, LoadContext& ctx) {
-    detail::read_value_type(v, &out, typeid(MeshShape), ctx);
+    detail::read_record(detail::record_info_of<MeshShape>(), v, &out, ctx);
     if (const char* problem = check(out)) ctx.fail(problem);
+}
+
+json FieldTraits<MeshShape>::write(const MeshShape& value) {
+    return detail::write_record(detail::record_info_of<MeshShape>(), &value);
+}
+
+const FieldType& FieldTypeOf<MeshShape>::get() {
+    static const FieldType type = [] {
+        FieldType t = custom_field_type<MeshShape>(MeshShape::type_name);
+        t.record = &detail::record_info_of<MeshShape>();
+        return t;
+    }();
+    return type;
 }
 
 }  // namespace runtime

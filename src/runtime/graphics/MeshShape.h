@@ -36,6 +36,7 @@ struct MeshShape {
     // an unknown shape name.
     MeshData build() const;
 
+    static constexpr const char* type_name = "Graphics::MeshShape";
     static void describe(ValueTypeBuilder<MeshShape>& t);
 };
 
@@ -45,9 +46,11 @@ template <>
 struct FieldTraits<MeshShape> {
     static bool try_read(const json& v, MeshShape& out);
     static void read(const json& v, MeshShape& out, LoadContext& ctx);
-    static json write(const MeshShape& value) {
-        return detail::write_value_type(&value, typeid(MeshShape));
-    }
+    static json write(const MeshShape& value);
+};
+template <>
+struct FieldTypeOf<MeshShape> {
+    static const FieldType& get();
 };
 
 }  // namespace runtime

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/FieldTraits.h"
+
 namespace runtime {
 
 namespace {
@@ -171,7 +173,13 @@ bool FieldTraits<ParticleSettings>::try_read(const json& v, ParticleSettings& ou
         if (!preset) return false;
         s = *preset;
     }
-    if (!detail::try_read_value_type(v, &s, typeid(ParticleSettings)) || check(s)) return false;
+    LoadContext ctx;
+    try {
+        detail::read_record(detail::record_info_of<ParticleSettings>(), v, &s, ctx);
+    } catch (const DataError&) {
+        return false;
+    }
+    if (!ctx.pending_references().empty() || check(s)) return false;
     out = s;
     return true;
 }
@@ -186,8 +194,21 @@ void FieldTraits<ParticleSettings>::read(const json& v, ParticleSettings& out, L
             ctx.fail("unknown preset (explosion, smoke, fire, muzzleFlash, flare, vapourTrail)");
         out = *preset;
     }
-    detail::read_value_type(v, &out, typeid(ParticleSettings), ctx);
+    detail::read_record(detail::record_info_of<ParticleSettings>(), v, &out, ctx);
     if (const char* problem = check(out)) ctx.fail(problem);
+}
+
+json FieldTraits<ParticleSettings>::write(const ParticleSettings& value) {
+    return detail::write_record(detail::record_info_of<ParticleSettings>(), &value);
+}
+
+const FieldType& FieldTypeOf<ParticleSettings>::get() {
+    static const FieldType type = [] {
+        FieldType t = custom_field_type<ParticleSettings>(ParticleSettings::type_name);
+        t.record = &detail::record_info_of<ParticleSettings>();
+        return t;
+    }();
+    return type;
 }
 
 }  // namespace runtime

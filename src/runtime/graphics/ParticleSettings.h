@@ -57,6 +57,7 @@ struct ParticleSettings {
     static Color evaluate(const std::vector<Color>& keys, float t);
     static float evaluate(const std::vector<float>& keys, float t);
 
+    static constexpr const char* type_name = "Graphics::ParticleSettings";
     static void describe(ValueTypeBuilder<ParticleSettings>& t);
 };
 
@@ -64,9 +65,11 @@ template <>
 struct FieldTraits<ParticleSettings> {
     static bool try_read(const json& v, ParticleSettings& out);
     static void read(const json& v, ParticleSettings& out, LoadContext& ctx);
-    static json write(const ParticleSettings& value) {
-        return detail::write_value_type(&value, typeid(ParticleSettings));
-    }
+    static json write(const ParticleSettings& value);
+};
+template <>
+struct FieldTypeOf<ParticleSettings> {
+    static const FieldType& get();
 };
 
 }  // namespace runtime

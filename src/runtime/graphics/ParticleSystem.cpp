@@ -15,7 +15,7 @@ constexpr float kGravity = 9.81f;
 }  // namespace
 
 void ParticleSystem::describe(TypeBuilder<ParticleSystem>& t) {
-    t.base<Renderer>(Registry::global());
+    t.base<Renderer>();
     t.field("settings", &ParticleSystem::settings);
     t.field("playOnAwake", &ParticleSystem::playOnAwake);
     t.operation("Play", &ParticleSystem::play);

@@ -27,6 +27,7 @@ class ParticleSystem : public Renderer {
     ParticleSettings settings;
     bool playOnAwake = true;
 
+    static constexpr const char* type_name = "Graphics::ParticleSystem";
     static void describe(TypeBuilder<ParticleSystem>& t);
 
     Kind kind() const override { return Kind::Particles; }

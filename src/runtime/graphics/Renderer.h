@@ -22,6 +22,7 @@ class Renderer : public Component {
     virtual Bounds bounds() const = 0;
     bool is_visible() const { return is_active_and_enabled(); }
 
+    static constexpr const char* type_name = "Graphics::Renderer";
     static void describe(TypeBuilder<Renderer>&) {}
 
     void onEnable() override;

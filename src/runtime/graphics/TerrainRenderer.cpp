@@ -72,7 +72,7 @@ float smooth(float edge0, float edge1, float x) {
 }  // namespace
 
 void TerrainRenderer::describe(TypeBuilder<TerrainRenderer>& t) {
-    t.base<Renderer>(Registry::global());
+    t.base<Renderer>();
     t.field("size", &TerrainRenderer::size);
     t.field("resolution", &TerrainRenderer::resolution);
     t.field("seed", &TerrainRenderer::seed);

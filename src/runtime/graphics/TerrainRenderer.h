@@ -101,6 +101,7 @@ class TerrainRenderer : public Renderer {
     // (both kept): every 2^lod-th sample, and the last one.
     static void lod_samples(int first, int last, int lod, std::vector<int>& out);
 
+    static constexpr const char* type_name = "Graphics::TerrainRenderer";
     static void describe(TypeBuilder<TerrainRenderer>& t);
 
     Kind kind() const override { return Kind::Terrain; }

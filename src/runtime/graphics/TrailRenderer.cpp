@@ -6,7 +6,7 @@
 namespace runtime {
 
 void TrailRenderer::describe(TypeBuilder<TrailRenderer>& t) {
-    t.base<Renderer>(Registry::global());
+    t.base<Renderer>();
     t.field("time", &TrailRenderer::time);
     t.field("startWidth", &TrailRenderer::startWidth);
     t.field("endWidth", &TrailRenderer::endWidth);

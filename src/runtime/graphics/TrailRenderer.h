@@ -26,6 +26,7 @@ class TrailRenderer : public Renderer {
     bool emitting = true;
     bool additive = false;
 
+    static constexpr const char* type_name = "Graphics::TrailRenderer";
     static void describe(TypeBuilder<TrailRenderer>& t);
 
     Kind kind() const override { return Kind::Trail; }

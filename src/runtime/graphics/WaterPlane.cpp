@@ -5,7 +5,7 @@
 namespace runtime {
 
 void WaterPlane::describe(TypeBuilder<WaterPlane>& t) {
-    t.base<Renderer>(Registry::global());
+    t.base<Renderer>();
     t.field("size", &WaterPlane::size);
     t.field("deepColor", &WaterPlane::deepColor);
     t.field("shallowColor", &WaterPlane::shallowColor);

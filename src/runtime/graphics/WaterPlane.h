@@ -18,6 +18,7 @@ class WaterPlane : public Renderer {
     float waveSpeed = 1.0f;
     float opacity = 0.9f;
 
+    static constexpr const char* type_name = "Graphics::WaterPlane";
     static void describe(TypeBuilder<WaterPlane>& t);
 
     Kind kind() const override { return Kind::Water; }

@@ -8,15 +8,11 @@
 
 namespace runtime {
 
-void register_input_types() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    auto& r = Registry::global();
-    r.add<Joystick>("Input::Joystick");
-    r.add<TiltInput>("Input::TiltInput");
-    r.add<MobileControlRig>("Input::MobileControlRig");
-    r.add<TouchButton>("Input::TouchButton");
+void register_input_types(Registry& r) {
+    r.add<Joystick>();
+    r.add<TiltInput>();
+    r.add<MobileControlRig>();
+    r.add<TouchButton>();
 }
 
 }  // namespace runtime

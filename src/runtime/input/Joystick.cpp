@@ -12,7 +12,8 @@ namespace runtime {
 
 void Joystick::describe(TypeBuilder<Joystick>& t) {
     t.field("MovementRange", &Joystick::MovementRange);
-    t.field("axesToUse", &Joystick::axesToUse);
+    t.field("axesToUse", &Joystick::axesToUse,
+            {AxisOption::Both, AxisOption::OnlyHorizontal, AxisOption::OnlyVertical});
     t.field("horizontalAxisName", &Joystick::horizontalAxisName);
     t.field("verticalAxisName", &Joystick::verticalAxisName);
     t.operation("RefreshInvert", &Joystick::RefreshInvert);

@@ -25,6 +25,7 @@ class Joystick : public Component, public PointerHandler {
     std::string horizontalAxisName = "Horizontal";
     std::string verticalAxisName = "Vertical";
 
+    static constexpr const char* type_name = "Input::Joystick";
     static void describe(TypeBuilder<Joystick>& t);
 
     // Reads the stored "invert" option again.

@@ -11,6 +11,7 @@ class MobileControlRig : public Component {
   public:
     bool showControls = true;
 
+    static constexpr const char* type_name = "Input::MobileControlRig";
     static void describe(TypeBuilder<MobileControlRig>& t);
 
     void Show() { SetVisible(true); }

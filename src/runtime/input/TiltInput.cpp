@@ -11,7 +11,8 @@ namespace runtime {
 
 void TiltInput::describe(TypeBuilder<TiltInput>& t) {
     t.field("axisName", &TiltInput::axisName);
-    t.field("tiltAroundAxis", &TiltInput::tiltAroundAxis);
+    t.field("tiltAroundAxis", &TiltInput::tiltAroundAxis,
+            {AxisOptions::ForwardAxis, AxisOptions::SidewaysAxis});
     t.field("fullTiltAngle", &TiltInput::fullTiltAngle);
     t.field("centreAngleOffset", &TiltInput::centreAngleOffset);
 }

@@ -22,6 +22,7 @@ class TiltInput : public Component {
     float fullTiltAngle = 25.0f;
     float centreAngleOffset = 0.0f;
 
+    static constexpr const char* type_name = "Input::TiltInput";
     static void describe(TypeBuilder<TiltInput>& t);
 
     // The tilt in degrees with the offset, and the axis value it gives.

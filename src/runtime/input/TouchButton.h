@@ -14,6 +14,7 @@ class TouchButton : public Component, public PointerHandler {
   public:
     std::string buttonName = "Fire1";
 
+    static constexpr const char* type_name = "Input::TouchButton";
     static void describe(TypeBuilder<TouchButton>& t);
 
     bool held() const { return held_; }

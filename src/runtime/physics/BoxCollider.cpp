@@ -17,7 +17,7 @@ Vector3 abs_of(const Vector3& v) {
 }  // namespace
 
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
-    t.base<Collider>(Registry::global());
+    t.base<Collider>();
     t.field("center", &BoxCollider::center);
     t.field("size", &BoxCollider::size);
 }

@@ -10,6 +10,7 @@ class BoxCollider : public Collider {
     Vector3 center;
     Vector3 size = Vector3::one();
 
+    static constexpr const char* type_name = "Physics::BoxCollider";
     static void describe(TypeBuilder<BoxCollider>& t);
 
     Bounds bounds() const override;

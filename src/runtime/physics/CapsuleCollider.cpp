@@ -27,7 +27,7 @@ Vector3 axis_vector(int axis) {
 }  // namespace
 
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
-    t.base<Collider>(Registry::global());
+    t.base<Collider>();
     t.field("center", &CapsuleCollider::center);
     t.field("radius", &CapsuleCollider::radius);
     t.field("height", &CapsuleCollider::height);

@@ -14,6 +14,7 @@ class CapsuleCollider : public Collider {
     float height = 2.0f;
     int direction = 1;
 
+    static constexpr const char* type_name = "Physics::CapsuleCollider";
     static void describe(TypeBuilder<CapsuleCollider>& t);
 
     Bounds bounds() const override;

@@ -70,7 +70,7 @@ struct Overlaps final : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 void CharacterController::describe(TypeBuilder<CharacterController>& t) {
-    t.base<Collider>(Registry::global());
+    t.base<Collider>();
     t.field("center", &CharacterController::center);
     t.field("radius", &CharacterController::radius);
     t.field("height", &CharacterController::height);

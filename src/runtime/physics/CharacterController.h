@@ -37,6 +37,7 @@ class CharacterController : public Collider {
     // Gap the mover keeps from what it touches.
     float skinWidth = 0.08f;
 
+    static constexpr const char* type_name = "Physics::CharacterController";
     static void describe(TypeBuilder<CharacterController>& t);
 
     // Moves by `motion` (world space), sliding along surfaces; returns the

@@ -29,6 +29,7 @@ class Collider : public Component {
     float friction = 0.6f;
     float bounciness = 0.0f;
 
+    static constexpr const char* type_name = "Physics::Collider";
     static void describe(TypeBuilder<Collider>& t);
 
     /* STATE */

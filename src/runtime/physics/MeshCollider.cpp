@@ -47,7 +47,7 @@ bool spans_volume(const std::vector<Vector3>& points) {
 }  // namespace
 
 void MeshCollider::describe(TypeBuilder<MeshCollider>& t) {
-    t.base<Collider>(Registry::global());
+    t.base<Collider>();
     t.field("vertices", &MeshCollider::vertices);
 }
 

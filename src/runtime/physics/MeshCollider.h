@@ -12,6 +12,7 @@ class MeshCollider : public Collider {
   public:
     std::vector<Vector3> vertices;
 
+    static constexpr const char* type_name = "Physics::MeshCollider";
     static void describe(TypeBuilder<MeshCollider>& t);
 
     Bounds bounds() const override;

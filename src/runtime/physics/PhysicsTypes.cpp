@@ -12,18 +12,15 @@
 
 namespace runtime {
 
-void register_physics_types() {
-    Registry& r = Registry::global();
-    if (r.find(std::type_index(typeid(Rigidbody)))) return;
-    r.add<Rigidbody>("Physics::Rigidbody");
-    // The base first: the shapes inherit its fields.
-    r.add<Collider>("Physics::Collider");
-    r.add<BoxCollider>("Physics::BoxCollider");
-    r.add<SphereCollider>("Physics::SphereCollider");
-    r.add<CapsuleCollider>("Physics::CapsuleCollider");
-    r.add<MeshCollider>("Physics::MeshCollider");
-    r.add<TerrainCollider>("Physics::TerrainCollider");
-    r.add<CharacterController>("Physics::CharacterController");
+void register_physics_types(Registry& r) {
+    r.add<Rigidbody>();
+    r.add<Collider>();
+    r.add<BoxCollider>();
+    r.add<SphereCollider>();
+    r.add<CapsuleCollider>();
+    r.add<MeshCollider>();
+    r.add<TerrainCollider>();
+    r.add<CharacterController>();
 }
 
 }  // namespace runtime

@@ -2,8 +2,10 @@
 
 namespace runtime {
 
-// Registers the physics components with Registry::global() under
-// "Physics::Rigidbody", "Physics::BoxCollider", ... Safe to call more than once.
-void register_physics_types();
+class Registry;
+
+// Registers the physics components ("Physics::Rigidbody",
+// "Physics::BoxCollider", ...) with `r`.
+void register_physics_types(Registry& r);
 
 }  // namespace runtime

@@ -39,6 +39,7 @@ class Rigidbody : public Component {
     bool useGravity = true;
     bool isKinematic = false;
 
+    static constexpr const char* type_name = "Physics::Rigidbody";
     static void describe(TypeBuilder<Rigidbody>& t);
 
     /* MOTION (world space; angular velocity in radians per second) */

@@ -11,7 +11,7 @@
 namespace runtime {
 
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
-    t.base<Collider>(Registry::global());
+    t.base<Collider>();
     t.field("center", &SphereCollider::center);
     t.field("radius", &SphereCollider::radius);
 }

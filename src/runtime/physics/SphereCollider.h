@@ -11,6 +11,7 @@ class SphereCollider : public Collider {
     Vector3 center;
     float radius = 0.5f;
 
+    static constexpr const char* type_name = "Physics::SphereCollider";
     static void describe(TypeBuilder<SphereCollider>& t);
 
     Bounds bounds() const override;

@@ -12,7 +12,7 @@
 namespace runtime {
 
 void TerrainCollider::describe(TypeBuilder<TerrainCollider>& t) {
-    t.base<Collider>(Registry::global());
+    t.base<Collider>();
     t.field("heights", &TerrainCollider::heights);
     t.field("columns", &TerrainCollider::columns);
     t.field("size", &TerrainCollider::size);

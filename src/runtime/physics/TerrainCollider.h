@@ -17,6 +17,7 @@ class TerrainCollider : public Collider {
     int columns = 0;
     Vector3 size = Vector3(100.0f, 1.0f, 100.0f);
 
+    static constexpr const char* type_name = "Physics::TerrainCollider";
     static void describe(TypeBuilder<TerrainCollider>& t);
 
     Bounds bounds() const override;

@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
 
 #include "common/PrivateFile.h"

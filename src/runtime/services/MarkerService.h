@@ -27,6 +27,7 @@ struct MarkerKind {
     bool showOnScreen = true;
     bool showOffScreen = true;
 
+    static constexpr const char* type_name = "Services::MarkerKind";
     static void describe(ValueTypeBuilder<MarkerKind>& t);
 };
 
@@ -56,6 +57,7 @@ class MarkerService : public Component {
         float distance;  // from the camera, world units
     };
 
+    static constexpr const char* type_name = "Services::MarkerService";
     static void describe(TypeBuilder<MarkerService>& t);
 
     // Starts showing a marker of kind `indicatorID` for `target`; a target

@@ -3,7 +3,7 @@
 namespace runtime {
 
 void Button::describe(TypeBuilder<Button>& t) {
-    t.base<Selectable>(Registry::global());
+    t.base<Selectable>();
     t.field("onClick", &Button::onClick);
     t.operation("Press", &Button::press);
 }

@@ -10,6 +10,7 @@ class Button : public Selectable {
   public:
     UIEvent<> onClick;
 
+    static constexpr const char* type_name = "UI::Button";
     static void describe(TypeBuilder<Button>& t);
 
     unsigned pointer_events() const override { return Selectable::pointer_events() | Click; }

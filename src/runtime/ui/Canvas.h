@@ -20,6 +20,7 @@ class Canvas : public Component {
     float scaleFactor = 1.0f;
     int sortingOrder = 0;
 
+    static constexpr const char* type_name = "UI::Canvas";
     static void describe(TypeBuilder<Canvas>& t);
 
     // Screen pixels per canvas unit.

@@ -10,7 +10,7 @@
 namespace runtime {
 
 void Dropdown::describe(TypeBuilder<Dropdown>& t) {
-    t.base<Selectable>(Registry::global());
+    t.base<Selectable>();
     t.field("options", &Dropdown::options);
     t.field("value", &Dropdown::value);
     t.field("captionText", &Dropdown::captionText);

@@ -23,6 +23,7 @@ class Dropdown : public Selectable {
     Ref<Image> captionImage;
     UIEvent<int> onValueChanged;
 
+    static constexpr const char* type_name = "UI::Dropdown";
     static void describe(TypeBuilder<Dropdown>& t);
 
     // Clamped to the options; the caption shows the chosen option.

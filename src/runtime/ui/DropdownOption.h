@@ -13,6 +13,7 @@ struct DropdownOption {
     std::string text;
     Resource<Sprite> image;
 
+    static constexpr const char* type_name = "UI::DropdownOption";
     static void describe(ValueTypeBuilder<DropdownOption>& t) {
         t.field("text", &DropdownOption::text);
         t.field("image", &DropdownOption::image);

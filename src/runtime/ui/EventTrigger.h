@@ -21,6 +21,7 @@ class EventTrigger : public Component, public PointerHandler {
     UIEvent<> onDrag;
     UIEvent<> onEndDrag;
 
+    static constexpr const char* type_name = "UI::EventTrigger";
     static void describe(TypeBuilder<EventTrigger>& t);
 
     unsigned pointer_events() const override;

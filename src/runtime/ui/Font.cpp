@@ -1,6 +1,7 @@
 #include "runtime/ui/Font.h"
 
 #include "runtime/DataError.h"
+#include "runtime/ResourceFile.h"
 
 namespace runtime {
 

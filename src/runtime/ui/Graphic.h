@@ -18,6 +18,7 @@ class Graphic : public Component {
     Color color = Color::white();
     bool raycastTarget = true;
 
+    static constexpr const char* type_name = "UI::Graphic";
     static void describe(TypeBuilder<Graphic>& t);
 
     RectTransform* rect_transform() const;

@@ -1,7 +1,9 @@
 #include "runtime/ui/GuiSkin.h"
 
 #include "runtime/DataError.h"
+#include "runtime/FieldTraits.h"
 #include "runtime/Registry.h"
+#include "runtime/ResourceFile.h"
 
 namespace runtime {
 

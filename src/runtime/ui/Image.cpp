@@ -5,10 +5,12 @@
 namespace runtime {
 
 void Image::describe(TypeBuilder<Image>& t) {
-    t.base<Graphic>(Registry::global());
+    t.base<Graphic>();
     t.field("sprite", &Image::sprite);
-    t.field("type", &Image::type);
-    t.field("fillMethod", &Image::fillMethod);
+    t.field("type", &Image::type, {Type::Simple, Type::Sliced, Type::Tiled, Type::Filled});
+    t.field("fillMethod", &Image::fillMethod,
+            {FillMethod::Horizontal, FillMethod::Vertical, FillMethod::Radial90,
+             FillMethod::Radial180, FillMethod::Radial360});
     t.field("fillAmount", &Image::fillAmount);
     t.field("fillOrigin", &Image::fillOrigin);
     t.field("fillClockwise", &Image::fillClockwise);

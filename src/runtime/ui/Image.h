@@ -23,6 +23,7 @@ class Image : public Graphic {
     bool fillClockwise = true;
     bool preserveAspect = false;
 
+    static constexpr const char* type_name = "UI::Image";
     static void describe(TypeBuilder<Image>& t);
 
     void set_fill_amount(float amount);

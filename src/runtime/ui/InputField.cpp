@@ -29,10 +29,12 @@ std::vector<std::string> code_points(std::string_view s) {
 }  // namespace
 
 void InputField::describe(TypeBuilder<InputField>& t) {
-    t.base<Selectable>(Registry::global());
+    t.base<Selectable>();
     t.field("text", &InputField::text);
     t.field("characterLimit", &InputField::characterLimit);
-    t.field("contentType", &InputField::contentType);
+    t.field("contentType", &InputField::contentType,
+            {ContentType::Standard, ContentType::IntegerNumber, ContentType::DecimalNumber,
+             ContentType::EmailAddress, ContentType::Password});
     t.field("readOnly", &InputField::readOnly);
     t.field("textComponent", &InputField::textComponent);
     t.field("placeholder", &InputField::placeholder);

@@ -29,6 +29,7 @@ class InputField : public Selectable {
     UIEvent<std::string> onValueChanged;
     UIEvent<std::string> onEndEdit;
 
+    static constexpr const char* type_name = "UI::InputField";
     static void describe(TypeBuilder<InputField>& t);
 
     // Filtered and limited as typing is; the value-changed handlers run when it changes.

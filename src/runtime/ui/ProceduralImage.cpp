@@ -9,6 +9,7 @@
 
 #include "runtime/DataError.h"
 #include "runtime/DescriptionReader.h"
+#include "runtime/FieldTraits.h"
 #include "runtime/Registry.h"
 #include "runtime/math/Mathf.h"
 

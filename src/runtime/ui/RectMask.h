@@ -9,6 +9,7 @@ namespace runtime {
 // object's rectangle (the viewport of a scroll view).
 class RectMask : public Component {
   public:
+    static constexpr const char* type_name = "UI::RectMask";
     static void describe(TypeBuilder<RectMask>&) {}
 };
 

@@ -23,6 +23,7 @@ class RectTransform : public Component {
     Vector2 sizeDelta{100.0f, 100.0f};
     Vector2 anchoredPosition;
 
+    static constexpr const char* type_name = "UI::RectTransform";
     static void describe(TypeBuilder<RectTransform>& t);
 
     // The root canvas above (or on) this object; null outside any canvas.

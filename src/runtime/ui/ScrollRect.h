@@ -19,6 +19,7 @@ class ScrollRect : public Component, public PointerHandler {
     bool vertical = true;
     UIEvent<Vector2> onValueChanged;
 
+    static constexpr const char* type_name = "UI::ScrollRect";
     static void describe(TypeBuilder<ScrollRect>& t);
 
     Vector2 normalized_position() const;

@@ -18,6 +18,7 @@ class Selectable : public Component, public PointerHandler {
     bool interactable = true;
     Ref<Graphic> targetGraphic;
 
+    static constexpr const char* type_name = "UI::Selectable";
     static void describe(TypeBuilder<Selectable>& t);
 
     bool is_interactable() const { return interactable && is_active_and_enabled(); }

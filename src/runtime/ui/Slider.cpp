@@ -8,12 +8,14 @@
 namespace runtime {
 
 void Slider::describe(TypeBuilder<Slider>& t) {
-    t.base<Selectable>(Registry::global());
+    t.base<Selectable>();
     t.field("minValue", &Slider::minValue);
     t.field("maxValue", &Slider::maxValue);
     t.field("wholeNumbers", &Slider::wholeNumbers);
     t.field("value", &Slider::value);
-    t.field("direction", &Slider::direction);
+    t.field("direction", &Slider::direction,
+            {Direction::LeftToRight, Direction::RightToLeft, Direction::BottomToTop,
+             Direction::TopToBottom});
     t.field("fillRect", &Slider::fillRect);
     t.field("handleRect", &Slider::handleRect);
     t.field("onValueChanged", &Slider::onValueChanged);

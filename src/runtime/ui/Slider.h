@@ -22,6 +22,7 @@ class Slider : public Selectable {
     Ref<RectTransform> handleRect;
     UIEvent<float> onValueChanged;
 
+    static constexpr const char* type_name = "UI::Slider";
     static void describe(TypeBuilder<Slider>& t);
 
     void set_value(float v);

@@ -1,6 +1,7 @@
 #include "runtime/ui/Sprite.h"
 
 #include "runtime/DataError.h"
+#include "runtime/ResourceFile.h"
 #include "runtime/ui/ProceduralImage.h"
 
 namespace runtime {

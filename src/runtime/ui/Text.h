@@ -30,6 +30,7 @@ class Text : public Graphic {
     float lineSpacing = 1.0f;
     TextAnchor alignment = TextAnchor::UpperLeft;
 
+    static constexpr const char* type_name = "UI::Text";
     static void describe(TypeBuilder<Text>& t);
 
     void set_text(std::string value) { text = std::move(value); }

@@ -1,6 +1,7 @@
 #include "runtime/ui/Texture.h"
 
 #include "runtime/DataError.h"
+#include "runtime/ResourceFile.h"
 #include "runtime/ui/ProceduralImage.h"
 
 namespace runtime {

@@ -5,7 +5,7 @@
 namespace runtime {
 
 void Toggle::describe(TypeBuilder<Toggle>& t) {
-    t.base<Selectable>(Registry::global());
+    t.base<Selectable>();
     t.field("isOn", &Toggle::isOn);
     t.field("group", &Toggle::group);
     t.field("graphic", &Toggle::graphic);

@@ -18,6 +18,7 @@ class Toggle : public Selectable {
     Ref<Graphic> graphic;
     UIEvent<bool> onValueChanged;
 
+    static constexpr const char* type_name = "UI::Toggle";
     static void describe(TypeBuilder<Toggle>& t);
 
     void set_is_on(bool on);

@@ -16,6 +16,7 @@ class ToggleGroup : public Component {
   public:
     bool allowSwitchOff = false;
 
+    static constexpr const char* type_name = "UI::ToggleGroup";
     static void describe(TypeBuilder<ToggleGroup>& t);
 
     void register_toggle(Toggle& toggle);

@@ -1,8 +1,11 @@
 #include "runtime/ui/UIEvent.h"
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 
 #include "runtime/Component.h"
+#include "runtime/FieldTraits.h"
 #include "runtime/GameObject.h"
 
 namespace runtime {
@@ -10,6 +13,11 @@ namespace runtime {
 namespace detail {
 
 namespace {
+
+const json& argument_of(const HandlerBinding& b) {
+    static const json none;
+    return b.argument ? *b.argument : none;
+}
 
 bool is_integer_type(std::type_index t) {
     static const std::type_index kinds[] = {
@@ -49,9 +57,9 @@ bool callable(const TypeInfo& type, const HandlerBinding& b, std::type_index val
         auto it = t->operations.find(b.operation);
         if (it == t->operations.end()) continue;
         for (const auto& o : it->second) {
-            if (b.argument.is_null()) {
+            if (argument_of(b).is_null()) {
                 if (o.argument == typeid(void) || o.argument == value_type) return true;
-            } else if (fits(o.argument, b.argument)) {
+            } else if (fits(o.argument, argument_of(b))) {
                 return true;
             }
         }
@@ -72,12 +80,13 @@ bool call_binding(const HandlerBinding& b, std::type_index value_type, const voi
         return false;
     }
     const TypeInfo& type = c->type();
-    if (!b.argument.is_null()) {
+    const json& argument = argument_of(b);
+    if (!argument.is_null()) {
         for (const TypeInfo* t = &type; t; t = t->base) {
             auto it = t->operations.find(b.operation);
             if (it == t->operations.end()) continue;
             for (const auto& o : it->second) {
-                if (o.call_with_json(*c, b.argument)) return true;
+                if (o.call_with_json(*c, argument)) return true;
             }
         }
     } else {
@@ -93,7 +102,7 @@ bool call_binding(const HandlerBinding& b, std::type_index value_type, const voi
         }
     }
     Log::error("Interface handler " + type.name + "." + b.operation + " takes no argument " +
-               (b.argument.is_null() ? std::string("of the event's kind") : b.argument.dump()));
+               (argument.is_null() ? std::string("of the event's kind") : argument.dump()));
     return false;
 }
 
@@ -122,7 +131,8 @@ void read_bindings(const json& v, std::vector<HandlerBinding>& out, LoadContext&
             ctx.fail("a handler needs the name of its \"operation\"");
         HandlerBinding& b = out[i];
         b.operation = operation->get<std::string>();
-        b.argument = h.value("argument", json());
+        if (auto a = h.find("argument"); a != h.end() && !a->is_null())
+            b.argument = std::make_shared<const json>(*a);
         ctx.defer_reference(
             target->get<std::string>(), [&b, value_type](GameObject* object, Component* component) {
                 if (!component) {
@@ -143,7 +153,7 @@ void read_bindings(const json& v, std::vector<HandlerBinding>& out, LoadContext&
                 if (!callable(type, b, value_type))
                     throw std::invalid_argument(
                         type.name + "." + b.operation + " cannot be called with " +
-                        (b.argument.is_null() ? std::string("no argument") : b.argument.dump()));
+                        (b.argument ? b.argument->dump() : std::string("no argument")));
                 b.target.reset(component);
             });
     }
@@ -156,10 +166,48 @@ json write_bindings(const std::vector<HandlerBinding>& bindings) {
             {"target", b.target ? json(reference_text(&b.target->game_object(), b.target.get()))
                                 : json(nullptr)},
             {"operation", b.operation}};
-        if (!b.argument.is_null()) h["argument"] = b.argument;
+        if (b.argument) h["argument"] = *b.argument;
         out.push_back(std::move(h));
     }
     return out;
+}
+
+namespace {
+
+// What an event's field type needs beyond the event: its value type and how
+// to reach its handlers.
+struct EventAccess {
+    std::type_index value_type;
+    std::vector<HandlerBinding>& (*bindings)(void* event);
+};
+
+}  // namespace
+
+FieldType event_field_type(std::type_index event_type, std::type_index value_type,
+                           std::vector<HandlerBinding>& (*bindings)(void* event),
+                           std::shared_ptr<void> (*make)()) {
+    static std::mutex mutex;
+    static std::map<std::type_index, EventAccess> accesses;
+    const EventAccess* access = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        access = &accesses.try_emplace(event_type, EventAccess{value_type, bindings}).first->second;
+    }
+    FieldType t;
+    t.kind = FieldType::Kind::Custom;
+    t.type = event_type;
+    t.name = "handlers";
+    t.make = make;
+    t.custom = access;
+    t.read = [](const FieldType& self, const json& v, void* event, LoadContext& ctx) {
+        const auto& a = *static_cast<const EventAccess*>(self.custom);
+        read_bindings(v, a.bindings(event), ctx, a.value_type);
+    };
+    t.write = [](const FieldType& self, const void* event) {
+        const auto& a = *static_cast<const EventAccess*>(self.custom);
+        return write_bindings(a.bindings(const_cast<void*>(event)));
+    };
+    return t;
 }
 
 }  // namespace detail

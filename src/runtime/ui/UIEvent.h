@@ -24,16 +24,13 @@ namespace runtime {
 struct HandlerBinding {
     Ref<Component> target;
     std::string operation;
-    json argument;  // null: none
+    std::shared_ptr<const json> argument;  // null: none
 };
 
 namespace detail {
 // Calls one binding; logs and returns false when its target is gone or no
 // overload fits. `value` is the event's value of type `value_type` (or null).
 bool call_binding(const HandlerBinding& binding, std::type_index value_type, const void* value);
-void read_bindings(const json& v, std::vector<HandlerBinding>& out, LoadContext& ctx,
-                   std::type_index value_type);
-json write_bindings(const std::vector<HandlerBinding>& bindings);
 void report_handler_failure(const std::string& what, const std::exception& e);
 
 template <class T>
@@ -49,6 +46,12 @@ std::type_index event_value_type() {
         return typeid(std::tuple_element_t<0, std::tuple<A...>>);
     }
 }
+
+// In scene data an event is the list of its bound handlers; `bindings`
+// reaches them in an event of type `event_type`.
+FieldType event_field_type(std::type_index event_type, std::type_index value_type,
+                           std::vector<HandlerBinding>& (*bindings)(void* event),
+                           std::shared_ptr<void> (*make)());
 }  // namespace detail
 
 // The handlers of an interface event (a button's click, a slider's value
@@ -119,13 +122,17 @@ class UIEvent {
     ListenerId last_id_ = 0;
 };
 
-// In scene data an event is the list of its bound handlers.
 template <class... A>
-struct FieldTraits<UIEvent<A...>> {
-    static void read(const json& v, UIEvent<A...>& out, LoadContext& ctx) {
-        detail::read_bindings(v, out.bindings(), ctx, detail::event_value_type<A...>());
+struct FieldTypeOf<UIEvent<A...>> {
+    static const FieldType& get() {
+        static const FieldType type = detail::event_field_type(
+            typeid(UIEvent<A...>), detail::event_value_type<A...>(),
+            [](void* e) -> std::vector<HandlerBinding>& {
+                return static_cast<UIEvent<A...>*>(e)->bindings();
+            },
+            &detail::make_default<UIEvent<A...>>);
+        return type;
     }
-    static json write(const UIEvent<A...>& e) { return detail::write_bindings(e.bindings()); }
 };
 
 }  // namespace runtime

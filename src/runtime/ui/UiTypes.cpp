@@ -20,28 +20,23 @@
 
 namespace runtime {
 
-void register_ui_types() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    auto& r = Registry::global();
-    r.add_value<DropdownOption>("UI::DropdownOption");
-    r.add<Canvas>("UI::Canvas");
-    r.add<RectTransform>("UI::RectTransform");
-    r.add<RectMask>("UI::RectMask");
-    // Bases before the kinds that inherit their fields.
-    r.add<Graphic>("UI::Graphic");
-    r.add<Text>("UI::Text");
-    r.add<Image>("UI::Image");
-    r.add<Selectable>("UI::Selectable");
-    r.add<Button>("UI::Button");
-    r.add<Slider>("UI::Slider");
-    r.add<ToggleGroup>("UI::ToggleGroup");
-    r.add<Toggle>("UI::Toggle");
-    r.add<Dropdown>("UI::Dropdown");
-    r.add<InputField>("UI::InputField");
-    r.add<ScrollRect>("UI::ScrollRect");
-    r.add<EventTrigger>("UI::EventTrigger");
+void register_ui_types(Registry& r) {
+    r.add_value<DropdownOption>();
+    r.add<Canvas>();
+    r.add<RectTransform>();
+    r.add<RectMask>();
+    r.add<Graphic>();
+    r.add<Text>();
+    r.add<Image>();
+    r.add<Selectable>();
+    r.add<Button>();
+    r.add<Slider>();
+    r.add<ToggleGroup>();
+    r.add<Toggle>();
+    r.add<Dropdown>();
+    r.add<InputField>();
+    r.add<ScrollRect>();
+    r.add<EventTrigger>();
 }
 
 }  // namespace runtime

@@ -2,8 +2,10 @@
 
 namespace runtime {
 
+class Registry;
+
 // Registers the interface component types ("UI::Button", "UI::Image", ...)
-// with the global registry. Safe to call again.
-void register_ui_types();
+// with `r`.
+void register_ui_types(Registry& r);
 
 }  // namespace runtime

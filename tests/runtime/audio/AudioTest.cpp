@@ -24,6 +24,7 @@ std::shared_ptr<const AudioClip> tone(double seconds) {
 // Plays its clip and waits the clip's length, noting what it sees.
 class Narrator : public Component {
   public:
+    static constexpr const char* type_name = "Test::Narrator";
     static void describe(TypeBuilder<Narrator>&) {}
     std::shared_ptr<const AudioClip> line;
     std::vector<std::pair<std::uint64_t, bool>> playing_by_frame;
@@ -52,9 +53,7 @@ class AudioTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        static bool registered = false;
-        if (!registered) Registry::global().add<Narrator>("Test::Narrator");
-        registered = true;
+        registry.add<Narrator>();
     }
 };
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "runtime/camera/Camera.h"
 #include "runtime/camera/FollowCamera.h"

@@ -4,20 +4,13 @@
 // model's tests.
 
 #include "runtime/RuntimeTestSupport.h"
-#include "runtime/graphics/GraphicsTypes.h"
-#include "runtime/physics/PhysicsTypes.h"
-#include "runtime/ui/InterfaceTypes.h"
+#include "runtime/RuntimeTypes.h"
 
 namespace rt_test {
 
 class GraphicsTest : public RuntimeTest {
   protected:
-    void SetUp() override {
-        RuntimeTest::SetUp();
-        register_physics_types();
-        register_interface_types();
-        register_graphics_types();
-    }
+    GraphicsTest() { register_runtime_types(registry); }
     // Loads `scene` (the text of a scene file) as the running scene "Scene".
     Engine& load(const std::string& scene) {
         assets.write("scenes/Scene.json", scene);

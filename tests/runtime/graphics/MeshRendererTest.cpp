@@ -1,4 +1,5 @@
 #include "GraphicsTestSupport.h"
+#include "runtime/FieldTraits.h"
 #include "runtime/graphics/GraphicsWorld.h"
 #include "runtime/graphics/Light.h"
 #include "runtime/graphics/MeshRenderer.h"

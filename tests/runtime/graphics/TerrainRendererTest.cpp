@@ -50,6 +50,8 @@ TEST_F(TerrainRendererTest, ProceduralHeightsAreRepeatableAndFillTheHeight) {
 }
 
 TEST_F(TerrainRendererTest, AColliderWithHeightsDecidesTheShapeAndAnEmptyOneGetsTheTiles) {
+    // The empty collider starts before the renderer fills it: reported once.
+    test_support::ExpectLogError empty_collider("TerrainCollider on /Made: heights must hold");
     Engine& e = load(R"({"objects": [
       {"name": "Given", "transform": {"position": [0, 5, 0]}, "components": [
         {"type": "Physics::TerrainCollider", "fields": {"heights": [0, 0.5, 1, 0.5], "columns": 2, "size": [10, 20, 10]}},
@@ -71,6 +73,7 @@ TEST_F(TerrainRendererTest, AColliderWithHeightsDecidesTheShapeAndAnEmptyOneGets
 
 TEST_F(TerrainRendererTest, HeightsOfTheWrongCountAreReportedAndDrawnFlat) {
     LogCapture log;
+    test_support::ExpectLogError wrong_count("needs that many samples");
     Engine& e =
         load(R"({"objects": [{"name": "T", "components": [{"type": "Graphics::TerrainRenderer",
         "fields": {"heights": [0, 1, 0, 1, 0], "columns": 2}}]}]})");

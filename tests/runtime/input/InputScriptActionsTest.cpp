@@ -15,6 +15,7 @@ namespace {
 // immediate-mode button.
 class Cockpit : public Component {
   public:
+    static constexpr const char* type_name = "Test::Cockpit";
     static void describe(TypeBuilder<Cockpit>&) {}
     std::vector<std::string> seen;
     bool tilted = false;
@@ -37,9 +38,7 @@ class InputScriptActionsTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        static bool registered = false;
-        if (!registered) Registry::global().add<Cockpit>("Test::Cockpit");
-        registered = true;
+        registry.add<Cockpit>();
         register_input_script_actions(player);
     }
     void TearDown() override {
@@ -96,6 +95,10 @@ TEST_F(InputScriptActionsTest, ScriptsTapDragTypeAndPressLikeAPlayer) {
 TEST_F(InputScriptActionsTest, ABadStepIsLoggedAndTheRunGoesOn) {
     start_scene(R"({"name": "Probe", "components": [{"type": "Test::UiProbe"}]})");
     LogCapture log;
+    test_support::ExpectLogError missing("no shown object \"/Canvas/Missing\"");
+    test_support::ExpectLogError key("no key named \"Hyperdrive\"");
+    test_support::ExpectLogError drag("needs \"to\": [x, y]");
+    test_support::ExpectLogError axis("no controller axis named \"Throttle\"");
     play(R"({"at": 0, "do": "tap", "ui": "/Canvas/Missing"},
             {"at": 0, "do": "key", "key": "Hyperdrive"},
             {"at": 0, "do": "drag", "from": [0, 0]},
@@ -107,6 +110,21 @@ TEST_F(InputScriptActionsTest, ABadStepIsLoggedAndTheRunGoesOn) {
     EXPECT_TRUE(log.contains("needs \"to\": [x, y]"));
     EXPECT_TRUE(log.contains("no controller axis named \"Throttle\""));
     EXPECT_TRUE(player.finished());
+}
+
+TEST_F(InputScriptActionsTest, AScriptCallOfANameTheComponentDoesNotRegisterNamesTheObject) {
+    start_scene(R"({"name": "Probe", "components": [{"type": "Test::UiProbe"}]})");
+    test_support::ExpectLogError unknown("\"/Probe\" Test::UiProbe has no operation \"Launch\"");
+    test_support::ExpectLogError wrong_argument(
+        "\"/Probe\" Test::UiProbe: no overload of \"Pick\" takes \"seven\"");
+    play(R"({"at": 0, "do": "call", "object": "/Probe", "component": "Test::UiProbe",
+             "operation": "Launch"},
+            {"at": 0, "do": "call", "object": "/Probe", "component": "Test::UiProbe",
+             "operation": "Pick", "argument": "seven"},
+            {"at": 0, "do": "call", "object": "/Probe", "component": "Test::UiProbe",
+             "operation": "Pick", "argument": 7})",
+         0.1);
+    EXPECT_EQ(probe().calls, (std::vector<std::string>{"pick:7"}));
 }
 
 }  // namespace

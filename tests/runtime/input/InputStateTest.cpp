@@ -71,6 +71,7 @@ TEST_F(InputStateTest, AQuickTapStillBeginsInOneFrameAndEndsInTheNext) {
 // from inside the frame (a script or device thread that ran late).
 class TouchProbe : public Component {
   public:
+    static constexpr const char* type_name = "Test::TouchProbe";
     static void describe(TypeBuilder<TouchProbe>&) {}
     void onUpdate() override {
         if (feed_now) {
@@ -84,9 +85,7 @@ class TouchProbe : public Component {
 };
 
 TEST_F(InputStateTest, ChangesArrivingDuringAFrameApplyAtOnce) {
-    static bool registered = false;
-    if (!registered) Registry::global().add<TouchProbe>("Test::TouchProbe");
-    registered = true;
+    registry.add<TouchProbe>();
     start();
     input();
     auto* probe = engine->create_object("probe").add_component<TouchProbe>();

@@ -9,6 +9,7 @@ class Pusher : public Component, public ControllerHitHandler {
   public:
     std::vector<ControllerColliderHit> hits;
     bool push = false;
+    static constexpr const char* type_name = "PhysicsTest::Pusher";
     static void describe(TypeBuilder<Pusher>&) {}
     void onControllerColliderHit(const ControllerColliderHit& hit) override {
         hits.push_back(hit);
@@ -22,11 +23,7 @@ class CharacterControllerTest : public PhysicsTest {
   protected:
     void SetUp() override {
         PhysicsTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            Registry::global().add<Pusher>("PhysicsTest::Pusher");
-        }
+        registry.add<Pusher>();
         box("Floor", Vector3(0, -0.5f, 0), Vector3(40, 1, 40));
         box("Wall", Vector3(5.5f, 2, 0), Vector3(1, 4, 40));
         GameObject& walker = make("Walker", Vector3(0, 1.2f, 0));

@@ -232,6 +232,7 @@ TEST_F(ContactTest, AFailingReportIsLoggedAndTheOthersStillRun) {
     ContactLog& second = log_on(rb.game_object(), "second");
     first.throwOnReport = true;
     LogCapture capture;
+    test_support::ExpectLogError report("Exception in PhysicsTest::ContactLog.onCollision");
     step(3);
     EXPECT_TRUE(capture.contains("Exception in PhysicsTest::ContactLog.onCollisionEnter on /Ball"));
     EXPECT_EQ(second.count("enter"), 1);

@@ -57,6 +57,8 @@ TEST_F(PhysicsSceneTest, ComponentsComeFromSceneFilesUnderTheirRegisteredNames) 
 
 TEST_F(PhysicsSceneTest, FieldsThatDescribeNoShapeAreReportedAndLeaveTheColliderOut) {
     LogCapture capture;
+    test_support::ExpectLogError empty("TerrainCollider on /Broken: heights must hold");
+    test_support::ExpectLogError flat("MeshCollider on /Flat: vertices need at least four points");
     GameObject& o = make("Broken");
     auto* t = o.add_component<TerrainCollider>();
     EXPECT_FALSE(t->in_world());
@@ -80,11 +82,13 @@ TEST_F(PhysicsSceneTest, FieldsThatDescribeNoShapeAreReportedAndLeaveTheCollider
     EXPECT_TRUE(capture.contains("MeshCollider on /Flat: vertices need at least four points"));
 }
 
-TEST_F(PhysicsSceneTest, RegisteringTwiceIsHarmless) {
-    register_physics_types();
-    register_physics_types();
-    EXPECT_NE(Registry::global().find("Physics::Rigidbody"), nullptr);
-    EXPECT_NE(Registry::global().find("Physics::BoxCollider")->field("isTrigger"), nullptr);
+TEST_F(PhysicsSceneTest, EachRegistryHoldsItsOwnTypesAndRefusesATypeTwice) {
+    Registry first, second;
+    register_physics_types(first);
+    register_physics_types(second);
+    EXPECT_NE(first.find("Physics::Rigidbody"), nullptr);
+    EXPECT_NE(second.find("Physics::BoxCollider")->field("isTrigger"), nullptr);
+    EXPECT_THROW(register_physics_types(first), std::logic_error);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ class ContactLog : public Component {
     // Also receives every line (it outlives the component).
     std::vector<std::string>* echo = nullptr;
 
+    static constexpr const char* type_name = "PhysicsTest::ContactLog";
     static void describe(TypeBuilder<ContactLog>& t) { t.field("label", &ContactLog::label); }
 
     void note(const std::string& kind, const Collider& other) {
@@ -71,19 +72,14 @@ class ContactLog : public Component {
     }
 };
 
-inline void register_physics_test_types() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    register_physics_types();
-    Registry::global().add<ContactLog>("PhysicsTest::ContactLog");
-}
-
 class PhysicsTest : public rt_test::RuntimeTest {
   protected:
+    PhysicsTest() {
+        register_physics_types(registry);
+        registry.add<ContactLog>();
+    }
     void SetUp() override {
         RuntimeTest::SetUp();
-        register_physics_test_types();
         start();
     }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "runtime/services/Application.h"
 #include "runtime/services/TempFolder.h"
@@ -12,6 +13,7 @@ namespace {
 
 class PauseWatcher : public Component {
   public:
+    static constexpr const char* type_name = "Test::PauseWatcher";
     static void describe(TypeBuilder<PauseWatcher>&) {}
     void onApplicationPause(bool paused) override { heard.push_back(paused); }
     std::vector<bool> heard;
@@ -21,9 +23,7 @@ class ApplicationTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        static bool registered = false;
-        if (!registered) Registry::global().add<PauseWatcher>("Test::PauseWatcher");
-        registered = true;
+        registry.add<PauseWatcher>();
         start();
         engine->events().set_recording(true);
         app = &engine->service<Application>();
@@ -40,6 +40,7 @@ TEST_F(ApplicationTest, AddressesAreRecordedAndHandedToTheDesktop) {
     EXPECT_TRUE(app->open_url("market://details?id=com.example.skyduel"));
     EXPECT_TRUE(Application::current().open_url("fb://page/123"));
     LogCapture log;
+    test_support::ExpectLogError bad("not an address that can be opened");
     for (const char* bad :
          {"", "no scheme here", "https://x.test/a b", "1http://x", "https://x\n.test", ":nothing"})
         EXPECT_FALSE(app->open_url(bad)) << bad;
@@ -52,6 +53,7 @@ TEST_F(ApplicationTest, AddressesAreRecordedAndHandedToTheDesktop) {
     EXPECT_EQ(events[1]["address"], "fb://page/123");
 
     app->set_url_opener([](const std::string&) { return false; });
+    test_support::ExpectLogError refused("the desktop could not open the address");
     EXPECT_FALSE(app->open_url("https://example.test/"));
 }
 

@@ -8,6 +8,7 @@ namespace {
 // Draws a help panel in the immediate-mode pass, as a player controller does.
 class HelpPanel : public Component {
   public:
+    static constexpr const char* type_name = "Test::HelpPanel";
     static void describe(TypeBuilder<HelpPanel>&) {}
     Resource<Texture> crosshair;
     bool gyroscope = false;
@@ -27,9 +28,7 @@ class GuiTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        static bool registered = false;
-        if (!registered) Registry::global().add<HelpPanel>("Test::HelpPanel");
-        registered = true;
+        registry.add<HelpPanel>();
         assets.write("resources/Crosshair.json", R"({"kind": "texture", "procedural":
             {"type": "badge", "shape": "circle", "fill": "#FFFFFF", "width": 16, "height": 16}})");
         start();

@@ -1,4 +1,5 @@
 #include "runtime/DataError.h"
+#include "runtime/FieldTraits.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Slider.h"
 #include "runtime/ui/Toggle.h"
@@ -65,7 +66,6 @@ TEST_F(UiBindingTest, BadBindingsNameTheFieldAndTheProblem) {
         {R"({"operation": "Count"})", "needs a \"target\""},
         {R"({"target": "@/Probe", "operation": "Count", "when": 1})", "no key \"when\""},
     };
-    register_ui_test_types();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.handler);
         assets.write(
@@ -77,6 +77,7 @@ TEST_F(UiBindingTest, BadBindingsNameTheFieldAndTheProblem) {
         assets.scenes({"Bad"});
         EngineOptions o;
         o.asset_dir = assets.root();
+        o.registry = &registry;
         Engine e(o);
         try {
             e.load_scene_now("Bad");
@@ -110,6 +111,8 @@ TEST_F(UiBindingTest, ReplacingTheClickHandlersLeavesExactlyOne) {
     accept->onClick.replace_listeners([] { throw std::runtime_error("boom"); });
     accept->onClick.add_listener([&] { ++second; });
     LogCapture log;
+    test_support::ExpectLogError boom(
+        "Exception in interface handler a handler added in code: boom");
     accept->press();
     EXPECT_EQ(second, 2);
     EXPECT_TRUE(log.contains("boom"));

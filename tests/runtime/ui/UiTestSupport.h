@@ -17,6 +17,7 @@ class UiProbe : public Component {
   public:
     std::vector<std::string> calls;
 
+    static constexpr const char* type_name = "Test::UiProbe";
     static void describe(TypeBuilder<UiProbe>& t) {
         t.operation("Count", &UiProbe::Count);
         t.operation<float>("Value", &UiProbe::Value);
@@ -31,14 +32,6 @@ class UiProbe : public Component {
     void Say(const std::string& s) { calls.push_back("say:" + s); }
 };
 
-inline void register_ui_test_types() {
-    runtime::register_interface_types();
-    static bool done = false;
-    if (done) return;
-    done = true;
-    Registry::global().add<UiProbe>("Test::UiProbe");
-}
-
 // A rectangle anchored at the canvas's bottom-left corner: x, y, w, h in canvas units.
 inline std::string rect_at(float x, float y, float w, float h) {
     return R"({"type": "UI::RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0],
@@ -47,11 +40,12 @@ inline std::string rect_at(float x, float y, float w, float h) {
            std::to_string(w) + ", " + std::to_string(h) + "]}}";
 }
 
+// The runtime's types, or a set holding them (the game's), and the probe.
 class UiTest : public RuntimeTest {
   protected:
-    void SetUp() override {
-        RuntimeTest::SetUp();
-        register_ui_test_types();
+    explicit UiTest(void (*register_types)(Registry&) = register_runtime_types) {
+        register_types(registry);
+        registry.add<UiProbe>();
     }
     // Starts on a scene with the given root objects (JSON list items).
     Engine& start_scene(const std::string& objects) {

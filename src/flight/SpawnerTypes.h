@@ -1,6 +1,0 @@
-#pragma once
-
-namespace Stratoform {
-// Registers the spawner types.
-void register_spawner_types();
-}  // namespace Stratoform
