@@ -20,13 +20,16 @@ std::string on(const Component& c, const TypeInfo* type) {
 
 }  // namespace
 
-bool Component::has_plain_operation(std::string_view operation, const char* what) const {
-    if (type_ && type_->operation(operation, typeid(void))) return true;
+const OperationOverload* Component::plain_operation(std::string_view operation,
+                                                    const char* what) const {
+    if (type_) {
+        if (const OperationOverload* op = type_->operation(operation, typeid(void))) return op;
+    }
     std::string problem =
         type_ && type_->has_operation(operation) ? "it takes an argument" : "no such operation";
     Log::error(std::string(what) + " \"" + std::string(operation) + "\" " + on(*this, type_) +
                ": " + problem);
-    return false;
+    return nullptr;
 }
 
 void Component::set_enabled(bool enabled) {
@@ -92,18 +95,18 @@ void Component::stop_all_routines() {
 }
 
 void Component::invoke(std::string_view operation, double delay_seconds) {
-    if (!has_plain_operation(operation, "Delayed call of")) return;
+    if (!plain_operation(operation, "Delayed call of")) return;
     engine().routines().invoke(*this, operation, delay_seconds, -1.0);
 }
 
 void Component::invoke_repeating(std::string_view operation, double delay_seconds,
                                  double rate_seconds) {
-    if (!has_plain_operation(operation, "Repeated call of")) return;
+    if (!plain_operation(operation, "Repeated call of")) return;
     engine().routines().invoke(*this, operation, delay_seconds, rate_seconds);
 }
 
 void Component::cancel_invoke(std::string_view operation) {
-    if (!has_plain_operation(operation, "Cancelling calls of")) return;
+    if (!plain_operation(operation, "Cancelling calls of")) return;
     engine().routines().cancel_invoke(*this, operation);
 }
 
@@ -112,7 +115,7 @@ void Component::cancel_invoke() {
 }
 
 bool Component::is_invoking(std::string_view operation) const {
-    if (!has_plain_operation(operation, "Asking for calls of")) return false;
+    if (!plain_operation(operation, "Asking for calls of")) return false;
     return engine().routines().is_invoking(*this, operation);
 }
 
@@ -121,8 +124,9 @@ bool Component::is_invoking() const {
 }
 
 bool Component::call(std::string_view operation) {
-    if (!has_plain_operation(operation, "Call of")) return false;
-    type_->operation(operation, typeid(void))->call(*this, nullptr);
+    const OperationOverload* op = plain_operation(operation, "Call of");
+    if (!op) return false;
+    op->call(*this, nullptr);
     return true;
 }
 

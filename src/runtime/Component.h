@@ -14,6 +14,7 @@ class Engine;
 class GameObject;
 class Transform;
 class TypeInfo;
+struct OperationOverload;
 
 // Base of every behaviour attached to a scene object. The runtime calls the
 // hooks below; a component overrides the ones it needs. Public fields are set
@@ -83,9 +84,9 @@ class Component : public Object {
     Component() = default;
 
   private:
-    // Logs an error naming `what`, the operation, the type and the object
-    // when the type has no operation of that name without argument.
-    bool has_plain_operation(std::string_view operation, const char* what) const;
+    // The type's operation of that name without argument; null, and an error
+    // naming `what`, the operation, the type and the object, when it has none.
+    const OperationOverload* plain_operation(std::string_view operation, const char* what) const;
 
     friend class GameObject;
     friend class Scene;
