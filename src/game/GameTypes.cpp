@@ -22,6 +22,7 @@
 #include "flight/SpawnerTypes.h"
 #include "input/TouchInputTypes.h"
 #include "menus/BattleLauncher.h"
+#include "menus/SettingsTypes.h"
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
 #include "modes/wave_manager.h"
@@ -95,6 +96,7 @@ void register_game_types() {
 
     /* MENUS */
     r.add<MAINCONTROLLER::BattleLauncher>("MAINCONTROLLER::BattleLauncher");
+    MAINCONTROLLER::register_settings_types();
 
     /* TOUCH AND CAMERA INPUT */
     MAINCONTROLLER::register_touch_input_types();
