@@ -23,6 +23,7 @@
 #include "input/TouchInputTypes.h"
 #include "menus/BattleLauncher.h"
 #include "menus/SettingsTypes.h"
+#include "modes/TutorialManager.h"
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
 #include "modes/wave_manager.h"
@@ -91,6 +92,7 @@ void register_game_types() {
     r.add<MAINCONTROLLER::wave_manager>("MAINCONTROLLER::wave_manager");
     r.add<MAINCONTROLLER::onevsone_manager>("MAINCONTROLLER::onevsone_manager");
     r.add<MAINCONTROLLER::twovstwo_manager>("MAINCONTROLLER::twovstwo_manager");
+    r.add<MAINCONTROLLER::TutorialManager>("MAINCONTROLLER::TutorialManager");
     MAINCONTROLLER::register_cockpit_types();
     Stratoform::register_spawner_types();
 

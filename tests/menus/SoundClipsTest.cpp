@@ -89,11 +89,12 @@ Kind kind_of(const std::string& path) {
 // Every clip of the battle and the menus: none clips, none is much louder than
 // the rest, and none is lost under them. The table is the report of the mix.
 TEST(SoundClips, EveryClipSitsInTheMix) {
-    runtime::Resources resources(std::filesystem::path(SKYDUEL_ASSET_DIR) / "resources");
+    runtime::Resources resources(std::filesystem::path(SKYDUEL_ASSET_DIR) / "resources",
+                                 SKYDUEL_BUILT_RESOURCE_DIR);
     std::vector<std::string> paths = {"Weapons/GunSound", "Weapons/BoomSound"};
-    for (const char* folder : {"Sounds/Battle", "Sounds/Menu"})
+    for (const char* folder : {"Sounds/Battle", "Sounds/Menu", "Narration"})
         for (const std::string& p : resources.list(folder)) paths.push_back(p);
-    ASSERT_GT(paths.size(), 20u);
+    ASSERT_GT(paths.size(), 40u) << "the narration is made by the build's \"narration\" target";
     std::printf("%-28s %7s %8s %14s %12s\n", "clip", "length", "peak", "max momentary",
                 "integrated");
     for (const std::string& path : paths) {
