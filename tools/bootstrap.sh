@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev
   libbullet-dev nlohmann-json3-dev libfmt-dev
   libsqlite3-dev libpq-dev libcpp-httplib-dev libsodium-dev libmicrohttpd-dev libcli11-dev
-  fonts-dejavu-core fonts-wqy-microhei
+  libfribidi-dev espeak-ng fonts-dejavu-core fonts-wqy-microhei
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev llvm-14

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "flight/PlayerManager.h"
+#include "menus/SoundManager.h"
 #include "modes/BattleMode.h"
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
@@ -312,7 +313,7 @@ void GAME_MANAGER::onStart() {
 
 Routine GAME_MANAGER::LateStart() {
     co_await runtime::wait_seconds(0.5);
-    // The sound manager's battle settings join with the menus.
+    if (SoundManager::instance) SoundManager::instance->SetForGameMode();
     if (player) {
         if (!damagehp) damagehp = part_of<Armament::DamageManager>(*player);
         if (damagehp) starthealth = static_cast<float>(damagehp->HP);
@@ -736,18 +737,22 @@ void GAME_MANAGER::BalanceAccele() {
     if (tiltInput) tiltInput->centreAngleOffset = runtime::Input::acceleration().z;
 }
 
-// The sound manager applies each volume to its sources; until a battle scene
-// carries one, the choice is kept for the next scene that reads it.
+// Each volume is stored, then the sound manager applies it to its sources.
 void GAME_MANAGER::MusicLevel() {
     if (MusicSlider) Stored::set(keys::MusicVolume, MusicSlider->value);
+    if (SoundManager::instance)
+        SoundManager::instance->SetSound(std::string(keys::MusicVolume.name));
 }
 
 void GAME_MANAGER::UiLevel() {
     if (UiSlider) Stored::set(keys::UiVolume, UiSlider->value);
+    if (SoundManager::instance) SoundManager::instance->SetSound(std::string(keys::UiVolume.name));
 }
 
 void GAME_MANAGER::GamePlayLevel() {
     if (GamePlaySlider) Stored::set(keys::GameplayVolume, GamePlaySlider->value);
+    if (SoundManager::instance)
+        SoundManager::instance->SetSound(std::string(keys::GameplayVolume.name));
 }
 
 /* COCKPIT: FLASHES AND SOUNDS */

@@ -1,9 +1,13 @@
 #include "menus/MenusTypes.h"
 
 #include "menus/BattleLauncher.h"
+#include "menus/LangageManager.h"
 #include "menus/MenuCamera.h"
 #include "menus/MenuCameraView.h"
 #include "menus/SLIDER.h"
+#include "menus/SoundManager.h"
+#include "menus/SoundObject.h"
+#include "menus/TextLocalise.h"
 #include "menus/customlogo.h"
 #include "runtime/Registry.h"
 
@@ -17,6 +21,12 @@ void register_menus_types(runtime::Registry& r) {
     r.add<MenuCamera>();
     r.add<customlogo>();
     r.add<SLIDER>();
+
+    /* LANGUAGE AND SOUND */
+    r.add<LangageManager>();
+    r.add<TextLocalise>();
+    r.add<SoundManager>();
+    r.add<SoundObject>();
 }
 
 }  // namespace MAINCONTROLLER

@@ -12,6 +12,7 @@
 #include "modes/Missionthree.h"
 #include "modes/Missiontwo.h"
 #include "modes/OtherPlayerCanvas.h"
+#include "modes/TutorialManager.h"
 #include "modes/enemyvsmanager.h"
 #include "modes/friendvsmanager.h"
 #include "modes/onevsone_manager.h"
@@ -43,6 +44,9 @@ void register_modes_types(runtime::Registry& r) {
     r.add<Missioneight>();
     r.add<Missionnine>();
     r.add<Missionten>();
+
+    /* TUTORIAL */
+    r.add<TutorialManager>();
 }
 
 }  // namespace MAINCONTROLLER

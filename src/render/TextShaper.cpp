@@ -1,88 +1,17 @@
 #include "render/TextShaper.h"
 
+#include <fribidi.h>
+
 #include <algorithm>
-#include <vector>
+#include <limits>
 
 namespace render {
 
 namespace {
 
-// Presentation forms of U+0621..U+064A: isolated, final, initial, medial
-// (0 where a letter has no such form: it joins only to the letter before).
-struct Forms {
-    char32_t isolated, final_, initial, medial;
-};
-const Forms kForms[] = {
-    {0xFE80, 0, 0, 0},                 // 0621 hamza (joins nothing)
-    {0xFE81, 0xFE82, 0, 0},            // 0622
-    {0xFE83, 0xFE84, 0, 0},            // 0623
-    {0xFE85, 0xFE86, 0, 0},            // 0624
-    {0xFE87, 0xFE88, 0, 0},            // 0625
-    {0xFE89, 0xFE8A, 0xFE8B, 0xFE8C},  // 0626
-    {0xFE8D, 0xFE8E, 0, 0},            // 0627 alef
-    {0xFE8F, 0xFE90, 0xFE91, 0xFE92},  // 0628
-    {0xFE93, 0xFE94, 0, 0},            // 0629
-    {0xFE95, 0xFE96, 0xFE97, 0xFE98},  // 062A
-    {0xFE99, 0xFE9A, 0xFE9B, 0xFE9C},  // 062B
-    {0xFE9D, 0xFE9E, 0xFE9F, 0xFEA0},  // 062C
-    {0xFEA1, 0xFEA2, 0xFEA3, 0xFEA4},  // 062D
-    {0xFEA5, 0xFEA6, 0xFEA7, 0xFEA8},  // 062E
-    {0xFEA9, 0xFEAA, 0, 0},            // 062F
-    {0xFEAB, 0xFEAC, 0, 0},            // 0630
-    {0xFEAD, 0xFEAE, 0, 0},            // 0631
-    {0xFEAF, 0xFEB0, 0, 0},            // 0632
-    {0xFEB1, 0xFEB2, 0xFEB3, 0xFEB4},  // 0633
-    {0xFEB5, 0xFEB6, 0xFEB7, 0xFEB8},  // 0634
-    {0xFEB9, 0xFEBA, 0xFEBB, 0xFEBC},  // 0635
-    {0xFEBD, 0xFEBE, 0xFEBF, 0xFEC0},  // 0636
-    {0xFEC1, 0xFEC2, 0xFEC3, 0xFEC4},  // 0637
-    {0xFEC5, 0xFEC6, 0xFEC7, 0xFEC8},  // 0638
-    {0xFEC9, 0xFECA, 0xFECB, 0xFECC},  // 0639
-    {0xFECD, 0xFECE, 0xFECF, 0xFED0},  // 063A
-    {0, 0, 0, 0},
-    {0, 0, 0, 0},
-    {0, 0, 0, 0},
-    {0, 0, 0, 0},
-    {0, 0, 0, 0},                      // 063B..063F
-    {0x0640, 0x0640, 0x0640, 0x0640},  // 0640 tatweel
-    {0xFED1, 0xFED2, 0xFED3, 0xFED4},  // 0641
-    {0xFED5, 0xFED6, 0xFED7, 0xFED8},  // 0642
-    {0xFED9, 0xFEDA, 0xFEDB, 0xFEDC},  // 0643
-    {0xFEDD, 0xFEDE, 0xFEDF, 0xFEE0},  // 0644 lam
-    {0xFEE1, 0xFEE2, 0xFEE3, 0xFEE4},  // 0645
-    {0xFEE5, 0xFEE6, 0xFEE7, 0xFEE8},  // 0646
-    {0xFEE9, 0xFEEA, 0xFEEB, 0xFEEC},  // 0647
-    {0xFEED, 0xFEEE, 0, 0},            // 0648
-    {0xFEEF, 0xFEF0, 0, 0},            // 0649
-    {0xFEF1, 0xFEF2, 0xFEF3, 0xFEF4},  // 064A
-};
-
-const Forms* forms_of(char32_t c) {
-    if (c < 0x0621 || c > 0x064A) return nullptr;
-    const Forms& f = kForms[c - 0x0621];
-    return f.isolated ? &f : nullptr;
-}
-bool transparent(char32_t c) {
-    return (c >= 0x064B && c <= 0x065F) || c == 0x0670;
-}
-bool joins_before(char32_t c) {  // can connect to the letter before it
-    const Forms* f = forms_of(c);
-    return f && f->final_;
-}
-bool joins_after(char32_t c) {  // can connect to the letter after it
-    const Forms* f = forms_of(c);
-    return f && f->initial;
-}
-bool arabic(char32_t c) {
-    return (c >= 0x0600 && c <= 0x06FF) || (c >= 0xFB50 && c <= 0xFEFF);
-}
-bool left_to_right(char32_t c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-           (c >= 0x00C0 && c <= 0x024F) || (c >= 0x2E80 && c <= 0xFAFF);
-}
-
 std::u32string decode(std::string_view s) {
     std::u32string out;
+    out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i++]);
         int extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
@@ -99,174 +28,166 @@ std::u32string decode(std::string_view s) {
             }
             cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
         }
-        out.push_back(bad ? 0xFFFD : cp);
+        out.push_back(bad || cp > 0x10FFFF ? 0xFFFD : cp);
     }
     return out;
 }
 
-std::string encode(const std::u32string& s) {
-    std::string out;
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
-std::u32string join_letters(const std::u32string& in) {
-    std::u32string out;
-    auto neighbour = [&](std::size_t i, int step) -> char32_t {
-        for (long j = static_cast<long>(i) + step; j >= 0 && j < static_cast<long>(in.size());
-             j += step) {
-            if (!transparent(in[static_cast<std::size_t>(j)]))
-                return in[static_cast<std::size_t>(j)];
-        }
-        return 0;
-    };
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        char32_t c = in[i];
-        const Forms* f = forms_of(c);
-        if (!f) {
-            out.push_back(c);
-            continue;
-        }
-        bool prev = joins_after(neighbour(i, -1)) && joins_before(c);
-        // Lam followed by an alef becomes one ligature.
-        if (c == 0x0644) {
-            char32_t next = neighbour(i, 1);
-            char32_t lig = next == 0x0622   ? 0xFEF5
-                           : next == 0x0623 ? 0xFEF7
-                           : next == 0x0625 ? 0xFEF9
-                           : next == 0x0627 ? 0xFEFB
-                                            : 0;
-            if (lig) {
-                out.push_back(prev ? lig + 1 : lig);
-                std::size_t j = i + 1;
-                while (j < in.size() && transparent(in[j])) out.push_back(in[j++]);
-                i = j;  // the alef is part of the ligature
-                continue;
-            }
-        }
-        bool next = joins_after(c) && joins_before(neighbour(i, 1));
-        char32_t shaped = prev && next ? f->medial
-                          : prev       ? f->final_
-                          : next       ? f->initial
-                                       : f->isolated;
-        out.push_back(shaped ? shaped : f->isolated);
-    }
-    return out;
-}
-
-char32_t mirrored(char32_t c) {
-    switch (c) {
-        case '(':
-            return ')';
-        case ')':
-            return '(';
-        case '[':
-            return ']';
-        case ']':
-            return '[';
-        case '{':
-            return '}';
-        case '}':
-            return '{';
-        case '<':
-            return '>';
-        case '>':
-            return '<';
-        default:
-            return c;
+void encode(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
     }
 }
 
-// Right to left: reverse the line, then turn each left-to-right run back.
-std::u32string visual_order(const std::u32string& line) {
-    std::u32string out(line.rbegin(), line.rend());
-    for (char32_t& c : out) c = mirrored(c);
-    std::size_t i = 0;
-    while (i < out.size()) {
-        if (!left_to_right(out[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        // A run also holds the spaces and marks between its letters.
-        while (j < out.size() &&
-               (left_to_right(out[j]) || ((out[j] == ' ' || out[j] == '.' || out[j] == ',' ||
-                                           out[j] == ':' || out[j] == '-') &&
-                                          j + 1 < out.size() && left_to_right(out[j + 1]))))
-            ++j;
-        std::reverse(out.begin() + static_cast<std::ptrdiff_t>(i),
-                     out.begin() + static_cast<std::ptrdiff_t>(j));
-        i = j;
-    }
-    return out;
+// What FriBidi leaves that a font must not draw: the filler behind a
+// ligature and the directional marks and controls.
+bool invisible(char32_t c) {
+    return c == 0xFEFF || c == 0x200E || c == 0x200F || c == 0x061C ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-// Left to right with Arabic inside: each run of Arabic words reads right
-// to left in place.
-std::u32string arabic_runs_reversed(const std::u32string& line) {
-    std::u32string out = line;
-    std::size_t i = 0;
-    while (i < out.size()) {
-        if (!arabic(out[i])) {
-            ++i;
-            continue;
+bool breaks_anywhere(char32_t c) {  // Chinese and Japanese text has no spaces
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+constexpr FriBidiFlags kFlags = FRIBIDI_FLAGS_DEFAULT | FRIBIDI_FLAGS_ARABIC;
+
+// One paragraph after the bidirectional analysis and shaping, still in
+// logical order.
+struct Paragraph {
+    std::u32string text;
+    std::vector<FriBidiCharType> types;
+    std::vector<FriBidiLevel> levels;
+    FriBidiParType direction = FRIBIDI_PAR_ON;
+    bool plain = false;  // left to right only: nothing to reorder
+
+    explicit Paragraph(std::u32string logical) : text(std::move(logical)) {
+        const auto n = static_cast<FriBidiStrIndex>(text.size());
+        static_assert(sizeof(FriBidiChar) == sizeof(char32_t));
+        auto* chars = reinterpret_cast<FriBidiChar*>(text.data());
+        types.resize(text.size());
+        fribidi_get_bidi_types(chars, n, types.data());
+        plain = std::none_of(types.begin(), types.end(), [](FriBidiCharType t) {
+            return FRIBIDI_IS_RTL(t) || FRIBIDI_IS_ARABIC(t) || FRIBIDI_IS_EXPLICIT(t) ||
+                   FRIBIDI_IS_ISOLATE(t);
+        });
+        if (plain || n == 0) return;
+        std::vector<FriBidiBracketType> brackets(text.size());
+        fribidi_get_bracket_types(chars, n, types.data(), brackets.data());
+        levels.resize(text.size());
+        if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction,
+                                                 levels.data())) {
+            plain = true;  // out of memory: draw the text as it is
+            return;
         }
-        std::size_t j = i, last = i;
-        while (j < out.size() && !left_to_right(out[j])) {
-            if (arabic(out[j])) last = j;
-            ++j;
-        }
-        std::reverse(out.begin() + static_cast<std::ptrdiff_t>(i),
-                     out.begin() + static_cast<std::ptrdiff_t>(last + 1));
-        i = last + 1;
+        std::vector<FriBidiArabicProp> joining(text.size());
+        fribidi_get_joining_types(chars, n, joining.data());
+        fribidi_join_arabic(types.data(), n, levels.data(), joining.data());
+        fribidi_shape(kFlags, levels.data(), n, joining.data(), chars);
     }
-    return out;
+
+    // Characters [from, to) in visual order, as UTF-8.
+    std::string visual(std::size_t from, std::size_t to) const {
+        std::u32string line = text.substr(from, to - from);
+        if (!plain && !line.empty()) {
+            std::vector<FriBidiCharType> t(types.begin() + static_cast<std::ptrdiff_t>(from),
+                                           types.begin() + static_cast<std::ptrdiff_t>(to));
+            std::vector<FriBidiLevel> l(levels.begin() + static_cast<std::ptrdiff_t>(from),
+                                        levels.begin() + static_cast<std::ptrdiff_t>(to));
+            fribidi_reorder_line(kFlags, t.data(), static_cast<FriBidiStrIndex>(line.size()), 0,
+                                 direction, l.data(), reinterpret_cast<FriBidiChar*>(line.data()),
+                                 nullptr);
+        }
+        std::string out;
+        out.reserve(line.size());
+        for (char32_t c : line)
+            if (!invisible(c)) encode(c, out);
+        return out;
+    }
+};
+
+// Where the paragraph's lines end: greedy, breaking after the last space
+// that fits (the spaces at a break are dropped), else before the first
+// character that does not fit.
+std::vector<std::pair<std::size_t, std::size_t>> wrap(const std::u32string& text, float max_width,
+                                                      const TextShaper::Advance& advance) {
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    std::size_t start = 0;
+    const std::size_t n = text.size();
+    while (start < n) {
+        float width = 0.0f;
+        std::size_t end = start, last_break = std::string::npos;
+        while (end < n) {
+            const char32_t c = text[end];
+            const float w = invisible(c) ? 0.0f : advance(c);
+            if (c != U' ' && width + w > max_width && end > start) break;
+            width += w;
+            ++end;
+            if (c == U' ' || breaks_anywhere(c)) last_break = end;
+        }
+        if (end < n && last_break != std::string::npos && last_break > start) end = last_break;
+        std::size_t stop = end;
+        while (stop > start && text[stop - 1] == U' ') --stop;
+        lines.emplace_back(start, stop);
+        start = end;
+        while (start < n && text[start] == U' ') ++start;
+    }
+    if (lines.empty()) lines.emplace_back(0, 0);
+    return lines;
+}
+
+template <class PerParagraph>
+void each_paragraph(std::string_view utf8, PerParagraph&& per) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t nl = utf8.find('\n', start);
+        per(utf8.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+        if (nl == std::string_view::npos) return;
+        start = nl + 1;
+    }
+}
+
+bool ascii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
 
 std::string TextShaper::shape(std::string_view utf8) {
-    bool any = false;
-    for (unsigned char c : utf8) any = any || c == 0xD8 || c == 0xD9 || c == 0xDA || c == 0xDB;
-    if (!any) return std::string(utf8);
-    std::u32string text = decode(utf8);
-    if (std::none_of(text.begin(), text.end(), arabic)) return std::string(utf8);
-    std::u32string joined = join_letters(text);
-    std::u32string out;
-    std::size_t start = 0;
-    while (start <= joined.size()) {
-        std::size_t nl = joined.find(U'\n', start);
-        std::u32string line =
-            joined.substr(start, nl == std::u32string::npos ? std::u32string::npos : nl - start);
-        // The first letter that has a direction sets the line's.
-        auto strong = std::find_if(line.begin(), line.end(),
-                                   [](char32_t c) { return arabic(c) || left_to_right(c); });
-        if (strong != line.end() && arabic(*strong)) {
-            out += visual_order(line);
-        } else {
-            out += arabic_runs_reversed(line);
-        }
-        if (nl == std::u32string::npos) break;
-        out.push_back(U'\n');
-        start = nl + 1;
-    }
-    return encode(out);
+    if (ascii(utf8)) return std::string(utf8);
+    std::string out;
+    bool first = true;
+    each_paragraph(utf8, [&](std::string_view text) {
+        if (!first) out.push_back('\n');
+        first = false;
+        Paragraph p(decode(text));
+        out += p.visual(0, p.text.size());
+    });
+    return out;
+}
+
+std::vector<std::string> TextShaper::lines(std::string_view utf8, float max_width,
+                                           const Advance& advance) {
+    std::vector<std::string> out;
+    each_paragraph(utf8, [&](std::string_view text) {
+        Paragraph p(decode(text));
+        for (auto [from, to] : wrap(p.text, max_width, advance)) out.push_back(p.visual(from, to));
+    });
+    return out;
 }
 
 }  // namespace render

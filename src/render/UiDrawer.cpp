@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "render/ImGuiLayer.h"
 #include "render/TextShaper.h"
@@ -240,29 +241,19 @@ void UiDrawer::text_in_rect(ImDrawList& list, const std::string& raw, ImFont* fo
                             const Rect& rect, int alignment, float line_spacing, const Color& c,
                             bool wrap) {
     if (raw.empty() || c.a <= 0.0f || size <= 0.0f) return;
-    std::string text = TextShaper::shape(raw);
-    imgui_.need_glyphs(text);
     if (!font) font = imgui_.default_font();
-    // Lines: explicit breaks, then words wrapped to the rectangle's width.
-    std::vector<std::pair<const char*, const char*>> lines;
-    const char* p = text.c_str();
-    const char* end = p + text.size();
     const float scale = size / font->FontSize;
-    while (p <= end) {
-        const char* nl = std::find(p, end, '\n');
-        const char* s = p;
-        while (s < nl) {
-            const char* cut = wrap ? font->CalcWordWrapPositionA(scale, s, nl, rect.width) : nl;
-            if (cut == s) cut = s + 1;
-            lines.emplace_back(s, cut);
-            s = cut;
-            while (s < nl && *s == ' ') ++s;
-        }
-        if (s == nl && (nl == p)) lines.emplace_back(p, p);
-        p = nl + 1;
-        if (nl == end) break;
-    }
-    const float line_h = size * 1.15f * std::max(line_spacing, 0.1f);
+    // Lines: explicit breaks, then words wrapped to the rectangle's width;
+    // the shaper breaks a paragraph before it orders each line for drawing.
+    auto advance = [&](char32_t c) {
+        return c <= 0xFFFF ? font->GetCharAdvance(static_cast<ImWchar>(c)) * scale : 0.0f;
+    };
+    const std::vector<std::string> lines =
+        TextShaper::lines(raw, wrap ? rect.width : std::numeric_limits<float>::infinity(), advance);
+    for (const std::string& line : lines) imgui_.need_glyphs(line);
+    // Arabic labels carry line spacing -1; the lines already run top to bottom,
+    // so only its size counts.
+    const float line_h = size * 1.15f * std::max(std::abs(line_spacing), 0.1f);
     const float total = line_h * static_cast<float>(lines.size());
     const int row = alignment / 3,
               col = alignment % 3;  // upper / middle / lower; left / centre / right
@@ -271,7 +262,8 @@ void UiDrawer::text_in_rect(ImDrawList& list, const std::string& raw, ImFont* fo
                            : rect.y + total;
     const ImU32 ic = color(c);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto [s, e] = lines[i];
+        const char* s = lines[i].c_str();
+        const char* e = s + lines[i].size();
         float w = font->CalcTextSizeA(size, 1e9f, 0.0f, s, e).x;
         float x = col == 0   ? rect.x
                   : col == 1 ? rect.x + (rect.width - w) * 0.5f

@@ -26,7 +26,7 @@ constexpr std::size_t kObjectsPerFrame = 64;
 
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)),
-      resources_(options_.asset_dir / "resources"),
+      resources_(options_.asset_dir / "resources", options_.built_resource_dir),
       routines_(std::make_unique<RoutineScheduler>(*this)) {
     g_engines.push_back(this);
     time_.fixed_delta_time = options_.fixed_delta_time;

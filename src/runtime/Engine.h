@@ -33,6 +33,8 @@ struct Template;
 
 struct EngineOptions {
     std::filesystem::path asset_dir = SKYDUEL_ASSET_DIR;
+    // Resources the build makes (the spoken narration), found after asset_dir's.
+    std::filesystem::path built_resource_dir = SKYDUEL_BUILT_RESOURCE_DIR;
     std::uint64_t seed = 1;
     float fixed_delta_time = 0.02f;
     // The component types scenes are built from; null: Registry::program().

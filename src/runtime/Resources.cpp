@@ -37,7 +37,19 @@ void line_and_column(const std::string& text, std::size_t offset, std::size_t& l
 
 }  // namespace
 
-Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {}
+Resources::Resources(std::filesystem::path root, std::filesystem::path built)
+    : root_(std::move(root)), built_(std::move(built)) {}
+
+std::filesystem::path Resources::file_of(std::string_view path) const {
+    const std::string name = std::string(path) + ".json";
+    for (const auto* dir : {&root_, &built_}) {
+        if (dir->empty()) continue;
+        std::error_code ec;
+        std::filesystem::path file = *dir / name;
+        if (std::filesystem::is_regular_file(file, ec)) return file;
+    }
+    return {};
+}
 
 json Resources::parse_json(const std::string& text, const std::string& file_name) {
     try {
@@ -70,31 +82,38 @@ json Resources::parse_json_file(const std::filesystem::path& file) {
 
 bool Resources::exists(std::string_view path) const {
     if (!safe_relative(path)) return false;
-    return std::filesystem::is_regular_file(root_ / (std::string(path) + ".json"));
+    return !file_of(path).empty();
 }
 
 ResourceFile Resources::read(std::string_view path) const {
     if (!safe_relative(path))
         throw DataError(std::string(path), "", "",
                         "is not a resource path inside the resource folder");
-    std::filesystem::path file = root_ / (std::string(path) + ".json");
-    if (!std::filesystem::is_regular_file(file))
-        throw DataError(file.string(), "", "", "no such resource \"" + std::string(path) + "\"");
+    std::filesystem::path file = file_of(path);
+    if (file.empty()) {
+        std::string where = (root_ / (std::string(path) + ".json")).string();
+        if (!built_.empty()) where += " (nor in " + built_.string() + ")";
+        throw DataError(where, "", "", "no such resource \"" + std::string(path) + "\"");
+    }
     return ResourceFile{std::string(path), file.string(), parse_json_file(file)};
 }
 
 std::vector<std::string> Resources::list(std::string_view folder) const {
     std::vector<std::string> paths;
     if (!folder.empty() && !safe_relative(folder)) return paths;
-    std::filesystem::path dir = folder.empty() ? root_ : root_ / std::string(folder);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(dir, ec)) return paths;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-        std::string name = entry.path().stem().string();
-        paths.push_back(folder.empty() ? name : std::string(folder) + "/" + name);
+    for (const auto* base : {&root_, &built_}) {
+        if (base->empty()) continue;
+        std::filesystem::path dir = folder.empty() ? *base : *base / std::string(folder);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+            std::string name = entry.path().stem().string();
+            paths.push_back(folder.empty() ? name : std::string(folder) + "/" + name);
+        }
     }
     std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     return paths;
 }
 

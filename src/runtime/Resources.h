@@ -19,16 +19,19 @@ using json = nlohmann::json;
 // A resource file as read from disk (runtime/ResourceFile.h).
 struct ResourceFile;
 
-// Resources by path under assets/resources: every resource is a JSON file
-// (with comments allowed) whose "kind" says what it is. A resource type T has
+// Resources by path under assets/resources, and under the build's folder of
+// made resources (the spoken narration) for a path the first does not have:
+// every resource is a JSON file (with comments allowed) whose "kind" says
+// what it is. A resource type T has
 //   static constexpr const char* kind;
 //   static std::shared_ptr<const T> from_file(const ResourceFile&);  // throws DataError
 // Loaded resources are cached and shared.
 class Resources {
   public:
-    explicit Resources(std::filesystem::path root);
+    explicit Resources(std::filesystem::path root, std::filesystem::path built = {});
 
     const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& built() const { return built_; }
 
     template <class T>
     std::shared_ptr<const T> load(std::string_view path);
@@ -63,8 +66,12 @@ class Resources {
                                                              std::string_view folder,
                                                              const char* kind, FromFile from_file);
     static std::string kind_of(const ResourceFile& file);
+    // The file of `path` in the resource folder, else in the built one; empty
+    // when neither has it.
+    std::filesystem::path file_of(std::string_view path) const;
 
     std::filesystem::path root_;
+    std::filesystem::path built_;
     std::mutex mutex_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache_;
 };

@@ -5,6 +5,7 @@
 
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
+#include "runtime/audio/AudioListener.h"
 #include "runtime/audio/AudioSystem.h"
 #include "runtime/math/Mathf.h"
 
@@ -17,6 +18,9 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
     t.field("loop", &AudioSource::loop);
     t.field("playOnAwake", &AudioSource::playOnAwake);
     t.field("mute", &AudioSource::mute);
+    t.field("spatialBlend", &AudioSource::spatialBlend);
+    t.field("minDistance", &AudioSource::minDistance);
+    t.field("maxDistance", &AudioSource::maxDistance);
     t.operation("Play", &AudioSource::play);
     t.operation("Stop", &AudioSource::stop);
 }
@@ -64,7 +68,20 @@ double AudioSource::time() const {
 float AudioSource::effective_volume() const {
     if (mute) return 0.0f;
     const auto* audio = engine().find_service<AudioSystem>();
-    return mathf::clamp01(volume) * (audio ? audio->master_volume() : 1.0f);
+    return mathf::clamp01(volume) * (audio ? audio->master_volume() : 1.0f) * distance_gain();
+}
+
+float AudioSource::distance_gain() const {
+    const float blend = mathf::clamp01(spatialBlend);
+    if (blend <= 0.0f) return 1.0f;
+    const auto* audio = engine().find_service<AudioSystem>();
+    const AudioListener* listener = audio ? audio->active_listener() : nullptr;
+    if (!listener) return 1.0f;
+    const float near = std::max(minDistance, 0.01f);
+    const float far = std::max(maxDistance, near);
+    const float d = std::clamp(
+        Vector3::distance(transform().position(), listener->transform().position()), near, far);
+    return 1.0f + blend * (near / d - 1.0f);
 }
 
 void AudioSource::advance(double seconds) {

@@ -24,6 +24,12 @@ class AudioSource : public Component {
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;
+    // How far away it sounds: 0 the same everywhere (the cockpit, the
+    // interface, music), 1 fading with the distance from the listener, as
+    // minDistance / distance between `minDistance` and `maxDistance` metres.
+    float spatialBlend = 0.0f;
+    float minDistance = 1.0f;
+    float maxDistance = 500.0f;
 
     struct Voice {
         std::uint64_t id;  // unique while the engine runs
@@ -51,8 +57,12 @@ class AudioSource : public Component {
     bool is_paused() const { return paused_; }
     // Seconds into the source's own clip (0 when it is not playing).
     double time() const;
-    // What one full-scale voice of this source sounds at now.
+    // What one full-scale voice of this source sounds at now, where the
+    // active listener is.
     float effective_volume() const;
+    // The share of its volume left at the listener's distance (1 when it is
+    // not spatial or no listener is on).
+    float distance_gain() const;
     const std::vector<Voice>& voices() const { return voices_; }
 
     // Called by the audio system once per frame.

@@ -1,0 +1,107 @@
+# Speaks the narration into WAV clips with their resource files (run by the build):
+#   cmake -DESPEAK=espeak-ng -DSCENE=3TUTO_SCENE.json -DTOUR=TourCaptions.json -DOUT=dir -P narrate.cmake
+# Each clip is the caption's own text: the tutorial manager's first caption in English, Spanish
+# and Arabic, and the English, Spanish and Arabic text of each of the tour's seven captions.
+cmake_minimum_required(VERSION 3.25)
+foreach(var IN ITEMS ESPEAK SCENE TOUR OUT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "narrate.cmake: -D${var}=... is missing")
+  endif()
+endforeach()
+
+# The data files allow whole-line // comments; the JSON reader does not.
+function(read_json file out)
+  file(READ "${file}" text)
+  string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "\\1" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# espeak-ng voices, speaking rates (words a minute) and amplitudes, levelled so each language
+# sits at the same loudness.
+set(voice_English en-us)
+set(voice_Spanish es)
+set(voice_Arabic ar)
+set(rate_English 160)
+set(rate_Spanish 160)
+set(rate_Arabic 150)
+set(amplitude_English 90)
+set(amplitude_Spanish 82)
+set(amplitude_Arabic 80)
+
+file(MAKE_DIRECTORY "${OUT}")
+function(speak name language text source)
+  if(text STREQUAL "")
+    message(FATAL_ERROR "${source}: no ${language} text to speak for ${name}")
+  endif()
+  # The text goes through a file, never the command line, so no caption can pass as an option.
+  set(words "${OUT}/${name}.txt")
+  file(WRITE "${words}" "${text}")
+  execute_process(
+    COMMAND "${ESPEAK}" -v "${voice_${language}}" -s "${rate_${language}}"
+            -a "${amplitude_${language}}" -b 1 -f "${words}" -w "${OUT}/${name}.wav"
+    RESULT_VARIABLE failed ERROR_VARIABLE errors)
+  file(REMOVE "${words}")
+  if(failed)
+    message(FATAL_ERROR "espeak-ng could not speak ${name} (${source}): ${errors}")
+  endif()
+  get_filename_component(from "${source}" NAME)
+  file(WRITE "${OUT}/${name}.json"
+       "// Made by the build from ${from}; spoken by espeak-ng.\n"
+       "{ \"kind\": \"audio\", \"name\": \"${name}\", \"file\": \"${name}.wav\" }\n")
+endfunction()
+
+# The tutorial: the tutorial manager's captions in the scene.
+read_json("${SCENE}" scene)
+string(JSON count LENGTH "${scene}" objects)
+math(EXPR last "${count} - 1")
+set(found FALSE)
+foreach(i RANGE ${last})
+  string(JSON components ERROR_VARIABLE none GET "${scene}" objects ${i} components)
+  if(none)
+    continue()
+  endif()
+  string(JSON n LENGTH "${components}")
+  math(EXPR n "${n} - 1")
+  foreach(j RANGE ${n})
+    string(JSON type GET "${components}" ${j} type)
+    if(type STREQUAL "MAINCONTROLLER::TutorialManager")
+      set(found TRUE)
+      foreach(pair IN ITEMS English:tutorial_en Spanish:tutorial_sp Arabic:tutorial_ar)
+        string(REPLACE ":" ";" pair "${pair}")
+        list(GET pair 0 language)
+        list(GET pair 1 field)
+        string(JSON text GET "${components}" ${j} fields ${field} 0)
+        speak(TutorialIntro_${language} ${language} "${text}" "${SCENE}")
+      endforeach()
+    endif()
+  endforeach()
+endforeach()
+if(NOT found)
+  message(FATAL_ERROR "${SCENE}: no MAINCONTROLLER::TutorialManager among its objects")
+endif()
+
+# The tour: each caption label's translations, in order.
+read_json("${TOUR}" tour)
+string(JSON steps LENGTH "${tour}" object children)
+if(NOT steps EQUAL 7)
+  message(FATAL_ERROR "${TOUR}: the tour has ${steps} captions, not 7")
+endif()
+foreach(step RANGE 6)
+  string(JSON components GET "${tour}" object children ${step} components)
+  string(JSON n LENGTH "${components}")
+  math(EXPR n "${n} - 1")
+  set(spoken FALSE)
+  foreach(j RANGE ${n})
+    string(JSON type GET "${components}" ${j} type)
+    if(type STREQUAL "MAINCONTROLLER::TextLocalise")
+      set(spoken TRUE)
+      foreach(language IN ITEMS English Spanish Arabic)
+        string(JSON text GET "${components}" ${j} fields ${language})
+        speak(Tour_${language}_${step} ${language} "${text}" "${TOUR}")
+      endforeach()
+    endif()
+  endforeach()
+  if(NOT spoken)
+    message(FATAL_ERROR "${TOUR}: caption ${step} has no MAINCONTROLLER::TextLocalise")
+  endif()
+endforeach()
