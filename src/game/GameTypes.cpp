@@ -3,6 +3,7 @@
 #include "battle/CockpitTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "battle/stateui.h"
+#include "connectivity/ConnectivityTypes.h"
 #include "demo/DemoBeacon.h"
 #include "demo/DemoReceiver.h"
 #include "demo/DemoScript.h"
@@ -10,8 +11,8 @@
 #include "flight/AeroplaneController.h"
 #include "flight/AeroplaneUserControl2Axis.h"
 #include "flight/AeroplaneUserControl4Axis.h"
-#include "flight/FlightModelTypes.h"
 #include "flight/FlightCameraTypes.h"
+#include "flight/FlightModelTypes.h"
 #include "flight/LandingGear.h"
 #include "flight/Plane_AI.h"
 #include "flight/Plane_Player.h"
@@ -21,7 +22,7 @@
 #include "flight/SHOOT.h"
 #include "flight/SpawnerTypes.h"
 #include "input/TouchInputTypes.h"
-#include "menus/BattleLauncher.h"
+#include "menus/MenuTypes.h"
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
 #include "modes/wave_manager.h"
@@ -93,8 +94,9 @@ void register_game_types() {
     MAINCONTROLLER::register_cockpit_types();
     Stratoform::register_spawner_types();
 
-    /* MENUS */
-    r.add<MAINCONTROLLER::BattleLauncher>("MAINCONTROLLER::BattleLauncher");
+    /* MENUS AND CONNECTIVITY */
+    MAINCONTROLLER::register_menu_types();
+    MAINCONTROLLER::register_connectivity_types();
 
     /* TOUCH AND CAMERA INPUT */
     MAINCONTROLLER::register_touch_input_types();
