@@ -223,7 +223,7 @@ void Hangar_Manager::OnCheckFinished(ConnectivityStatus status) {
         set_text(networkstatus, kOnline);
         set_active(networkwindow, false);
         set_active(networkbutton, false);
-        if (uimanager) uimanager->LoginChoice();
+        log_in_again();
         checkwindow = false;
         if (runtime::ConnectivityChecker* c = checker()) c->start_check(false, true);
     } else {
@@ -234,8 +234,36 @@ void Hangar_Manager::OnCheckFinished(ConnectivityStatus status) {
     }
 }
 
+// A service that answers the check but fails the profile load sends the
+// hangar round again and again: each automatic login waits twice as long as
+// the one before (up to half a minute) until the main screen is reached. The
+// player's own retry logs in at once.
+void Hangar_Manager::log_in_again() {
+    if (!uimanager) return;
+    if (retry_by_player_ || automatic_logins_ == 0) {
+        retry_by_player_ = false;
+        uimanager->LoginChoice();
+    } else {
+        const double pause = std::min(30.0, std::pow(2.0, automatic_logins_));
+        if (delayed_login_) stop_routine(delayed_login_);
+        delayed_login_ = start_routine(login_after(pause));
+    }
+    if (Stored::has(keys::LoginMethod)) ++automatic_logins_;
+}
+
+void Hangar_Manager::ProfileArrived() {
+    automatic_logins_ = 0;
+}
+
+runtime::Routine Hangar_Manager::login_after(double seconds) {
+    co_await runtime::wait_seconds(seconds);
+    delayed_login_ = {};
+    if (uimanager) uimanager->LoginChoice();
+}
+
 void Hangar_Manager::networkretry() {
     set_active(networkbutton, false);
+    retry_by_player_ = true;
     CheckNet();
 }
 

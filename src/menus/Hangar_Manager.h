@@ -85,6 +85,8 @@ class Hangar_Manager : public runtime::Component {
     void OnCheckFinished(runtime::ConnectivityStatus status);
     void networkretry();
     void NetworkFail();
+    // The cloud profile's inventory arrived: the automatic logins start afresh.
+    void ProfileArrived();
 
     /* IDENTITY */
     void firstimefunction();
@@ -118,12 +120,18 @@ class Hangar_Manager : public runtime::Component {
     runtime::Resource<runtime::Sprite> badge_for(int level) const;
     runtime::Routine lobby(int mode);
     void name_refused(const std::string& why);
+    void log_in_again();
+    runtime::Routine login_after(double seconds);
 
     runtime::RoutineHandle lobbyRoutine;
     runtime::ConnectivityChecker::ListenerId check_finished_ = 0;
     bool no_checker_reported_ = false;
     bool bad_table_reported_ = false;
     bool saving_name_ = false;
+    // Automatic logins since the profile last arrived.
+    int automatic_logins_ = 0;
+    bool retry_by_player_ = false;
+    runtime::RoutineHandle delayed_login_;
 };
 
 }  // namespace MAINCONTROLLER

@@ -214,8 +214,10 @@ void UI_Manager::onStart() {
         if (self) self->LoginButtonsUI();
     };
     hooks.ShowMainScreen = [self] {
+        if (!self) return;
+        if (self->hangarmanager) self->hangarmanager->ProfileArrived();
         // A battle scene is being loaded: the menu is on its way out.
-        if (!self || self->state == State::Loading) return;
+        if (self->state == State::Loading) return;
         self->state = State::Main;
         self->UpdateUI();
         self->ActivatePlane();
