@@ -254,6 +254,23 @@ TEST_F(HangarScenario, EveryModeStartsItsBattleFromTheModeScreen) {
     }
 }
 
+TEST_F(HangarScenario, AWalkRoundTheHangarAndEscapeBack) {
+    const scenario::Run run =
+        play({wait_backend(0.05), tap(0.1, "/Canvas/Login/Card/Languages/English"),
+              tap(0.2, "/Canvas/Login/Card/Buttons/Guest"), wait_backend(0.25),
+              tap(0.3, "/Canvas/Main/FirstWindow/Card/Ok"), tap(0.4, "/Canvas/Main/Side/Walk"),
+              at(1.0, {{"do", "key"}, {"key", "Escape"}}), wait_backend(1.5),
+              inspect(1.6, "/Canvas"), at(1.7, {{"do", "quit"}})});
+    auto scenes = run.of_type("scene");
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(scenes[1]["scene"], "WALK_SCENE");
+    EXPECT_EQ(scenes[1]["build_index"], 5);
+    EXPECT_EQ(scenes[2]["scene"], "0HANGAR_SCENE");
+    // Back on the main screen, logged in again by the stored method.
+    EXPECT_TRUE(Seen(run, 1.6).active("/Canvas/Main"));
+    EXPECT_EQ(count(run, "POST /v1/login/device"), 2);
+}
+
 // A loopback port nobody listens on now.
 int free_port() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
