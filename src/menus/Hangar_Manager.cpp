@@ -215,7 +215,9 @@ void Hangar_Manager::CheckNet() {
 }
 
 void Hangar_Manager::OnCheckFinished(ConnectivityStatus status) {
-    Log::info("Check Finished");
+    // A debug line: the frame a check answers depends on the network, and a
+    // headless run must log the same at every replay.
+    Log::debug("Check Finished");
     if (status == ConnectivityStatus::Connected) {
         // While offline the window stays subscribed, so the checker's own
         // retries bring the hangar back as soon as the network is there.

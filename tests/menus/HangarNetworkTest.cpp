@@ -11,6 +11,14 @@ constexpr const char* kOffline = "You're not connected to internet, re-chekh and
 
 class HangarNetworkTest : public menu_test::MenuTest {
   protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        runtime::Log::set_debug(true);  // "Check Finished" is a debug line
+    }
+    void TearDown() override {
+        runtime::Log::set_debug(false);
+        MenuTest::TearDown();
+    }
     static void guest(runtime::KeyValueStore& s) {
         s.set_string("firsttime", "true");
         s.set_string("LoginMethod", "guest");
