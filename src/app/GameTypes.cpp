@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "battle/BattleTypes.h"
+#include "connectivity/ConnectivityTypes.h"
 #include "demo/DemoTypes.h"
 #include "flight/FlightTypes.h"
 #include "input/InputTypes.h"
@@ -22,6 +23,7 @@ void register_types(runtime::Registry& r) {
     MAINCONTROLLER::register_battle_types(r);
     MAINCONTROLLER::register_modes_types(r);
     MAINCONTROLLER::register_menus_types(r);
+    MAINCONTROLLER::register_connectivity_types(r);
     MAINCONTROLLER::register_input_types(r);
     MAINCONTROLLER::register_scenery_types(r);
     Demo::register_demo_types(r);

@@ -185,6 +185,14 @@ Storage::Account Accounts::add_login(std::int64_t account_id, const std::string&
     return a;
 }
 
+std::string Accounts::set_username(std::int64_t account_id, const std::string& username) {
+    if (!title_.valid_username(username))
+        throw ApiError::invalid_request("the user name does not meet the account rules (pattern " +
+                                        title_.account_rules().username_pattern + ")");
+    storage_.set_username(account_id, username);
+    return username;
+}
+
 Accounts::Session Accounts::login_device(const std::string& device_id, bool create) {
     if (device_id.size() < 8 || device_id.size() > 128 || !printable_without_spaces(device_id))
         throw ApiError::invalid_request(

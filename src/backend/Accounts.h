@@ -50,6 +50,9 @@ class Accounts {
     Storage::Account add_login(std::int64_t account_id, const std::string& email,
                                const std::string& password, const std::string& username,
                                const std::string& address);
+    // The account's user name, checked against the account rules; throws
+    // InvalidRequest or UsernameTaken.
+    std::string set_username(std::int64_t account_id, const std::string& username);
     Session login_device(const std::string& device_id, bool create);
     Session login_social(const std::string& token, bool create, const std::string& address);
 

@@ -251,6 +251,12 @@ void HttpApi::install() {
                                 optional_text(b, "username", 64), req.client_address);
         send(res, 200, Json{{"email", a.email}, {"username", a.username}});
     });
+    add("POST", "/v1/account/username", true, [this](auto& req, auto&, auto& res) {
+        std::int64_t account = session_account(req);
+        Json b = body_object(req);
+        send(res, 200,
+             Json{{"username", accounts_.set_username(account, text(b, "username", 64))}});
+    });
     add("POST", "/v1/login/device", true, [this](auto& req, auto&, auto& res) {
         Json b = body_object(req);
         send(res, 200,

@@ -177,6 +177,25 @@ void Storage::add_login(std::int64_t account_id, const std::string& email,
     }
 }
 
+void Storage::set_username(std::int64_t account_id, const std::string& username) {
+    const std::string username_key = lower(username);
+    try {
+        db_->write([&](SqlConnection& conn) {
+            if (!conn.query("SELECT 1 FROM accounts WHERE username_key = $1 AND id <> $2",
+                            {username_key, account_id})
+                     .empty())
+                throw username_taken();
+            if (conn.execute("UPDATE accounts SET username = $2, username_key = $3 WHERE id = $1",
+                             {account_id, username, username_key}) != 1)
+                throw ApiError(404, "AccountNotFound", "the account is gone");
+        });
+    } catch (const StorageError& e) {
+        // Another account took the name in between.
+        if (e.kind() != StorageError::Kind::UniqueViolation) throw;
+        throw username_taken();
+    }
+}
+
 void Storage::replace_password_hash(std::int64_t account_id, const std::string& password_hash) {
     db_->write([&](SqlConnection& conn) {
         conn.execute("UPDATE accounts SET password_hash = $2 WHERE id = $1",

@@ -55,6 +55,8 @@ class Storage {
     void add_login(std::int64_t account_id, const std::string& email,
                    const std::string& password_hash, const std::string& username);
     void replace_password_hash(std::int64_t account_id, const std::string& password_hash);
+    // Throws UsernameTaken when another account has the name (in any case).
+    void set_username(std::int64_t account_id, const std::string& username);
 
     // Sessions, by the hash of the ticket. An account keeps at most
     // `max_sessions` live ones: a new session ends the oldest past the cap.

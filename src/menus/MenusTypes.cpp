@@ -1,20 +1,41 @@
 #include "menus/MenusTypes.h"
 
-#include "menus/BattleLauncher.h"
+#include "menus/BackToHangar.h"
+#include "menus/Hangar_Manager.h"
 #include "menus/LangageManager.h"
+#include "menus/MenuAircraft.h"
 #include "menus/MenuCamera.h"
 #include "menus/MenuCameraView.h"
+#include "menus/MenuTrack.h"
+#include "menus/OrientationLayout.h"
+#include "menus/RectLayout.h"
 #include "menus/SLIDER.h"
 #include "menus/SoundManager.h"
 #include "menus/SoundObject.h"
 #include "menus/TextLocalise.h"
+#include "menus/Turntable.h"
+#include "menus/UI_Manager.h"
 #include "menus/customlogo.h"
+#include "menus/vsone.h"
+#include "menus/vstwo.h"
+#include "menus/vsuielement.h"
 #include "runtime/Registry.h"
 
 namespace MAINCONTROLLER {
 
 void register_menus_types(runtime::Registry& r) {
-    r.add<BattleLauncher>();
+    /* SCREENS AND THE HANGAR */
+    r.add_value<vsuielement>();
+    r.add_value<vsone>();
+    r.add_value<vstwo>();
+    r.add_value<MenuAircraft>();
+    r.add_value<MenuTrack>();
+    r.add_value<RectLayout>();
+    r.add<UI_Manager>();
+    r.add<Hangar_Manager>();
+    r.add<BackToHangar>();
+    r.add<OrientationLayout>();
+    r.add<Turntable>();
 
     /* HANGAR CAMERA */
     r.add_value<MenuCameraView>();

@@ -532,6 +532,7 @@ void CloudManager::OnStatistics(const std::vector<runtime::StatisticValue>& stat
     }
     flush_pending_statistics();
     note_loaded();
+    run_menu_hook(&MenuHooks::StatisticsLoaded);
 }
 
 void CloudManager::write_started() {
@@ -822,6 +823,32 @@ void CloudManager::GetFirstTimeData() {
                      answered(cm);
                  });
     }
+}
+
+/* PLAYER NAME */
+
+void CloudManager::SetPlayerName(const std::string& name, Outcome outcome) {
+    // Unguarded: the one who asked always hears back, even after a new login.
+    auto ok = answer<runtime::UsernameResult>(
+        [outcome](CloudManager&, const runtime::UsernameResult&) { outcome(nullptr); }, false);
+    auto fail = answer<BackendError>(
+        [outcome](CloudManager&, const BackendError& e) {
+            // A name the account rules refuse is the player's to change, not a fault.
+            if (e.http_status == 0) {
+                Log::error(e.report());
+            } else {
+                Log::info(e.report());
+            }
+            outcome(&e);
+            if (e.http_status == 0) CheckNet();
+        },
+        false);
+    runtime::BackendClient* c = client();
+    if (!c) {
+        fail_later(fail, "no backend");
+        return;
+    }
+    c->set_username(name, ok, fail);
 }
 
 /* CURRENCY */

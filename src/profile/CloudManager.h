@@ -111,6 +111,13 @@ class CloudManager : public runtime::Component {
     // session has been answered (at once when none is in flight).
     void after_writes(std::function<void()> then);
 
+    /* PLAYER NAME */
+    // Makes `name` the account's user name; the backend checks it against the
+    // title's account rules and refuses a name another account uses
+    // ("UsernameTaken"). A request that got no answer also starts the
+    // hangar's connectivity check.
+    void SetPlayerName(const std::string& name, Outcome outcome);
+
     /* STATE */
     // A login of this cloud manager succeeded.
     bool has_session() const { return !player_id_.empty(); }
@@ -129,6 +136,8 @@ class CloudManager : public runtime::Component {
         std::function<void()> LoginButtonsUI;  // the login panel shows its buttons
         // After an inventory answer: the main screen, UpdateUI, ActivatePlane.
         std::function<void()> ShowMainScreen;
+        // After a statistics answer was applied (it may come after the inventory's).
+        std::function<void()> StatisticsLoaded;
     };
     // Hooks run only while `owner` lives.
     static void link_menu(runtime::Component& owner, MenuHooks hooks);

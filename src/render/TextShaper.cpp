@@ -107,9 +107,13 @@ struct Paragraph {
                                            types.begin() + static_cast<std::ptrdiff_t>(to));
             std::vector<FriBidiLevel> l(levels.begin() + static_cast<std::ptrdiff_t>(from),
                                         levels.begin() + static_cast<std::ptrdiff_t>(to));
-            fribidi_reorder_line(kFlags, t.data(), static_cast<FriBidiStrIndex>(line.size()), 0,
-                                 direction, l.data(), reinterpret_cast<FriBidiChar*>(line.data()),
-                                 nullptr);
+            // 0 means FriBidi could not reorder (out of memory); the line is
+            // then drawn in its logical order rather than not at all.
+            std::u32string reordered = line;
+            if (fribidi_reorder_line(
+                    kFlags, t.data(), static_cast<FriBidiStrIndex>(line.size()), 0, direction,
+                    l.data(), reinterpret_cast<FriBidiChar*>(reordered.data()), nullptr) != 0)
+                line = std::move(reordered);
         }
         std::string out;
         out.reserve(line.size());

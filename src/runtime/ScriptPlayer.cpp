@@ -77,6 +77,7 @@ ScriptPlayer::ScriptPlayer() {
     add_action("quit", [](Engine& e, const json&) { e.request_quit(); });
     add_action("inspect", ObjectInspector::inspect);
     add_action("wait_backend", wait_for_backend);
+    add_action("wait_online", wait_for_online);
 }
 
 void ScriptPlayer::add_action(std::string name, Action action) {

@@ -4,7 +4,8 @@
 #include <set>
 #include <string>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
+#include "runtime/Registry.h"
 #include "runtime/TemplateTreeSupport.h"
 
 namespace {
@@ -17,13 +18,15 @@ using runtime::json;
 // labels without are those the battle writes itself (wave number, scores,
 // the dogfight clock).
 TEST(HudLanguages, EveryLabelHasItsFiveTranslations) {
-    game::register_game_types();
+    runtime::Registry registry;
+    game::register_types(registry);
     const json scene = json::parse(R"([
         {"name": "GameManager", "components": [{"type": "MAINCONTROLLER::GAME_MANAGER"}]},
         {"name": "JetCameraRig", "components": [{"type": "Camera::FollowCamera"},
                                                 {"type": "MAINCONTROLLER::CameraOrbit"}]}])");
-    const auto hud = template_trees::AssetsWith(fs::path(SKYDUEL_ASSET_DIR) / "resources", {})
-                         .trees({"Battle/HUD"}, scene)[0];
+    const auto hud =
+        template_trees::AssetsWith(registry, fs::path(SKYDUEL_ASSET_DIR) / "resources", {})
+            .trees({"Battle/HUD"}, scene)[0];
     const std::set<std::string> written_by_the_battle = {"Wave1", "0", ""};
     int localised = 0;
     std::function<void(const json&, const std::string&)> walk = [&](const json& o,
@@ -37,9 +40,10 @@ TEST(HudLanguages, EveryLabelHasItsFiveTranslations) {
             if (c["type"] == "UI::Text") text = &c["fields"];
             if (c["type"] == "MAINCONTROLLER::TextLocalise") localise = &c["fields"];
         }
-        if (text && !localise)
+        if (text && !localise) {
             EXPECT_TRUE(written_by_the_battle.count((*text)["text"].get<std::string>()))
                 << here << " shows \"" << (*text)["text"] << "\" in English only";
+        }
         if (text && localise) {
             ++localised;
             EXPECT_EQ((*localise)["English"], (*text)["text"]) << here;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "menus/LangageManager.h"
 #include "menus/TextLocalise.h"
 #include "runtime/RuntimeTestSupport.h"
@@ -43,9 +43,9 @@ const char* kScene = R"({"objects": [
 
 class LanguageTest : public rt_test::RuntimeTest {
   protected:
+    LanguageTest() { game::register_types(registry); }
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
         assets.write("resources/Fonts/Arabic.json",
                      R"({"kind": "font", "family": "DejaVu Sans", "style": "Bold"})");
         assets.write("resources/Fonts/Other.json", R"({"kind": "font", "family": "DejaVu Sans"})");

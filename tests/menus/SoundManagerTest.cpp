@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/GameTypes.h"
+#include "app/GameTypes.h"
 #include "menus/SoundManager.h"
 #include "menus/SoundObject.h"
 #include "runtime/RuntimeTestSupport.h"
@@ -38,9 +38,9 @@ const char* kScene = R"({"objects": [
 
 class SoundManagerTest : public rt_test::RuntimeTest {
   protected:
+    SoundManagerTest() { game::register_types(registry); }
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
         for (const char* clip : {"A", "B", "Unlock", "Equip"})
             assets.write(std::string("resources/Clips/") + clip + ".json",
                          R"({"kind": "audio", "synth": {"type": "tone", "length": 0.1}})");

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "app/GameTypes.h"
 #include "battle/Rotateneg.h"
-#include "game/GameTypes.h"
 #include "modes/TutorialManager.h"
 #include "runtime/RuntimeTestSupport.h"
 #include "runtime/services/KeyValueStore.h"
@@ -68,9 +68,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class TutorialManagerTest : public rt_test::RuntimeTest {
   protected:
+    TutorialManagerTest() { game::register_types(registry); }
     void SetUp() override {
         RuntimeTest::SetUp();
-        game::register_game_types();
         assets.write("resources/PlayerVehicles/AircraftJet_8.json", kJet);
         for (const char* language : {"English", "Spanish", "Arabic"})
             assets.write(std::string("resources/Voice/") + language + ".json",

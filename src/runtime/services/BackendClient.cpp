@@ -290,6 +290,16 @@ void BackendClient::add_username_password(const std::string& email, const std::s
         std::move(ok), std::move(fail));
 }
 
+void BackendClient::set_username(const std::string& username, Success<UsernameResult> ok,
+                                 Failure fail) {
+    submit<UsernameResult>(
+        "POST", "/v1/account/username", Json{{"username", username}}.dump(), true,
+        [](const Json& j, std::string&) {
+            return UsernameResult{j.at("username").get<std::string>()};
+        },
+        std::move(ok), std::move(fail));
+}
+
 void BackendClient::login_with_device_id(const std::string& device_id, bool create_account,
                                          Success<LoginResult> ok, Failure fail) {
     submit<LoginResult>("POST", "/v1/login/device",

@@ -47,6 +47,10 @@ struct AddLoginResult {
     std::string username;
 };
 
+struct UsernameResult {
+    std::string username;
+};
+
 struct StatisticValue {
     std::string statistic_name;
     std::int32_t value = 0;
@@ -156,6 +160,9 @@ class BackendClient {
                               Success<LoginResult> ok, Failure fail);
     void login_with_social_token(const std::string& access_token, bool create_account,
                                  Success<LoginResult> ok, Failure fail);
+    // The current account's user name; the service checks it against the
+    // title's account rules and refuses one that another account uses.
+    void set_username(const std::string& username, Success<UsernameResult> ok, Failure fail);
 
     /* STATISTICS */
     void get_player_statistics(Success<std::vector<StatisticValue>> ok, Failure fail);

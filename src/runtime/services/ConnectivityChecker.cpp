@@ -30,6 +30,8 @@ struct ConnectivityChecker::Shared {
     std::mutex mutex;
     std::atomic<ConnectivityStatus> status{ConnectivityStatus::PendingCheck};
     std::atomic<bool> debug{false};
+    // The generation of the last result applied on the main loop.
+    std::atomic<std::uint64_t> delivered_generation{0};
     ListenerId next_id = 1;
     std::vector<std::pair<ListenerId, Listener>> changed;
     std::vector<std::pair<ListenerId, Listener>> finished;
@@ -133,7 +135,7 @@ void ConnectivityChecker::start_check(bool stop_on_success, bool interrupt_activ
         if (running_ && !interrupt_active) return;
         stop_on_success_ = stop_on_success;
         running_ = true;
-        ++generation_;
+        asked_generation_ = ++generation_;
     }
     wake_.notify_all();
 }
@@ -150,6 +152,11 @@ void ConnectivityChecker::stop() {
 bool ConnectivityChecker::checking() const {
     std::lock_guard lock(mutex_);
     return running_;
+}
+
+bool ConnectivityChecker::check_pending() const {
+    std::lock_guard lock(mutex_);
+    return running_ && shared_->delivered_generation.load() < asked_generation_;
 }
 
 ConnectivityStatus ConnectivityChecker::status() const {
@@ -195,7 +202,11 @@ void ConnectivityChecker::worker_loop() {
         lock.lock();
         if (quit_) return;
         if (generation != generation_) continue;  // restarted or stopped meanwhile
-        queue_.post([shared = shared_, probe] { shared->deliver(probe.status, probe.detail); });
+        queue_.post([shared = shared_, probe, generation] {
+            shared->deliver(probe.status, probe.detail);
+            if (shared->delivered_generation.load() < generation)
+                shared->delivered_generation = generation;
+        });
         bool success = probe.status == ConnectivityStatus::Connected;
         if (success && stop_on_success_) {
             running_ = false;

@@ -67,6 +67,9 @@ class ConnectivityChecker {
     // Stops checking after the probe in flight (whose result is dropped).
     void stop();
     bool checking() const;
+    // A check was started and its first result has not reached the main loop
+    // yet (scripts wait for it, as a player waits for the answer).
+    bool check_pending() const;
 
     // The last result, as of the last drained main-loop event.
     ConnectivityStatus status() const;
@@ -95,6 +98,7 @@ class ConnectivityChecker {
     bool stop_on_success_ = false;
     bool quit_ = false;
     std::uint64_t generation_ = 0;
+    std::uint64_t asked_generation_ = 0;  // the generation of the last start_check
     std::thread worker_;
 };
 

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "menus/MenuAircraft.h"
+#include "menus/MenuTrack.h"
+#include "menus/vsone.h"
+#include "menus/vstwo.h"
+#include "profile/playersdata.h"
+#include "runtime/Component.h"
+#include "runtime/Ref.h"
+#include "runtime/Registry.h"
+#include "runtime/Resources.h"
+#include "runtime/ui/Button.h"
+#include "runtime/ui/Image.h"
+#include "runtime/ui/Sprite.h"
+#include "runtime/ui/Text.h"
+
+namespace runtime {
+class SceneLoad;
+}
+
+namespace MAINCONTROLLER {
+
+class Hangar_Manager;
+
+// The menu scene's screen manager: the current screen as a state, one
+// refresh (UpdateUI) that switches the panels for it, Back, the coin and
+// ruby balances, the login panel wired to the cloud manager, the first-run
+// language choice, the dogfight lobby cards, and the battle launches with
+// their loading bar. Every start of the menu scene begins on the login screen.
+class UI_Manager : public runtime::Component {
+  public:
+    static constexpr const char* type_name = "MAINCONTROLLER::UI_Manager";
+    enum class State {
+        Main,
+        Login,
+        PlaneSelect,
+        TrackSelect,
+        Customize,
+        Settings,
+        Loading,
+        Updateui,
+        Performanceui,
+        Introui,
+        ModeChoiceui,
+        Achivementui
+    };
+
+    // The live menu manager.
+    static runtime::Ref<UI_Manager> instance;
+
+    State state = State::Login;
+    State previousState = State::Login;
+    runtime::Ref<Hangar_Manager> hangarmanager;
+
+    /* PANELS */
+    runtime::Ref<runtime::GameObject> mainPanel, loginPanel, aircraftSelectPanel, trackSelectPanel,
+        updatePanel, performancePanel, customizePanel, settingsPanel, loadingPanel, modechoicePanel,
+        achievementPanel, promptPanel, CornerPanel, rewardPanel, tutorialPanel, introPanel,
+        modeMenu, onevsPanel, twovsPanel, aircraftStats;
+    // The four exclusive contents of the login panel.
+    runtime::Ref<runtime::GameObject> LoginButtons, LoginLoading, ErrorLogin, LangagesLogin;
+    // The e-mail login form opened from the login buttons, and the panel in
+    // which a guest adds an e-mail login (the cloud manager hides it after success).
+    runtime::Ref<runtime::GameObject> recoverPanel, addLoginPanel;
+    // Asks before Escape on the main screen quits.
+    runtime::Ref<runtime::GameObject> quitPanel;
+
+    /* LABELS AND ICONS */
+    runtime::Ref<runtime::Text> playerCurrency, playerRuby, menuState, wavenumber, playerwin,
+        playerkill, itemPrice;
+    runtime::Ref<runtime::Image> locked, cart, itempriceimage;
+    runtime::Ref<runtime::Button> nextArrow, prevArrow;
+    runtime::Ref<runtime::Image> loadingBar;
+    // The scene being loaded, as a percentage beside the bar.
+    runtime::Ref<runtime::Text> loadingText;
+    runtime::Ref<runtime::GameObject> selectionpanel;
+    // Paint-scheme pictures, "aircraft <index> texture <paint>", from "Screenshots".
+    std::vector<runtime::Resource<runtime::Sprite>> enemyscreens;
+
+    /* AIRCRAFT AND MISSIONS */
+    std::vector<MenuAircraft> menuAircrafts;
+    std::vector<MenuTrack> menuTracks;
+    int aircraftIndex = 0;
+    int prevAircraftIndex = 0;
+    int trackIndex = 0;
+    runtime::Ref<runtime::Text> aircraftName, trackName;
+
+    /* DOGFIGHT LOBBY CARDS */
+    vsone vsuione;
+    vstwo vsuitwo;
+    std::vector<runtime::Ref<runtime::GameObject>> loadingcyclesone, loadingcyclestwo;
+
+    bool leftApp = false;
+    // The battle scene being loaded.
+    std::shared_ptr<runtime::SceneLoad> async;
+
+    static void describe(runtime::TypeBuilder<UI_Manager>& t);
+
+    void onCreate() override;
+    void onStart() override;
+    void onUpdate() override;
+    void onLateUpdate() override;
+    void onDestroy() override;
+    void onApplicationPause(bool paused) override;
+
+    /* SCREENS */
+    void aircraftSelect();
+    void TrackSelect();
+    void ModeSelect();
+    void Customize();
+    void Updateammo();
+    void Performance();
+    void Settings();
+    void AchievmentPanelOpen();
+    void Chooseaircraft();
+    void Back();
+    void Logout();
+    void UpdateUI();
+    // Escape on the main screen: the quit question; its buttons.
+    void AskQuit();
+    void CancelQuit();
+    // The flight-school offer of a first run, put away for this visit.
+    void CloseTourOffer();
+
+    /* LAUNCHES */
+    void Play();
+    void Playmodes(const std::string& modechoice);
+    void TutorialLoad();
+    // The first-person walk round the hangar.
+    void WalkHangar();
+
+    /* LOGIN PANEL */
+    void LoginlangagesUI();
+    void LoginButtonsUI();
+    void LoginLoadingUI();
+    void LoginAsGuest();
+    void LoginWithFacebook();
+    void LoginChoice();
+    void SetLangagefirst(const std::string& choice);
+    void SetLangage(const std::string& choice);
+    void LoginorAPIError();
+    void OpenRecoverForm();
+    void CloseRecoverForm();
+    void OpenAddLogin();
+    void CloseAddLogin();
+
+    /* AIRCRAFT IN THE HANGAR */
+    void CycleAircrafts(bool update);
+    void ActivatePlane();
+    void NextArrow();
+    void PreviousArrow();
+    void SelectPlane(int p);
+
+    /* LOBBY CARDS */
+    void SetVselements(const playersdata& data, vsuielement& uielement, bool player);
+    void VsUiDisable(vsuielement& uielement);
+    void SetvsoneCycle(bool on);
+    void SetvstwoCycle(bool on);
+    int GetPhotoIndex(const std::string& name) const;
+
+  private:
+    void LoadValues();
+    void add_paint_schemes();
+    void show_balances();
+    void clear_price();
+    void set_menu_state(const char* title);
+    // Shows `shown` and hides the six panels of "the rest" other than it.
+    void show_only(runtime::GameObject* shown);
+    runtime::Routine load_scene(std::string scene);
+    runtime::Routine login_error();
+    // The stored aircraft choice, within the aircraft table.
+    int stored_aircraft() const;
+    std::string shown_resource_name() const;
+    bool escape_pressed() const;
+
+    bool editing_ = false;  // an input field had the keyboard at the end of the last frame
+    runtime::RoutineHandle loading_;
+    runtime::RoutineHandle login_error_;
+};
+
+}  // namespace MAINCONTROLLER

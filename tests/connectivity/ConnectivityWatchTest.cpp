@@ -1,0 +1,184 @@
+// The two connectivity watchers on the real checker, against a local probe
+// endpoint that answers as the backend, as a login portal, or not at all.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/GameTypes.h"
+#include "backend/ServiceHarness.h"
+#include "connectivity/HomeNetworkchecking.h"
+#include "runtime/Log.h"
+#include "runtime/RuntimeTestSupport.h"
+#include "runtime/services/OnlineServices.h"
+
+namespace {
+
+using runtime::ConnectivityStatus;
+
+// /healthz and /generate_204 answering as a healthy backend or as a portal.
+class ProbeServer {
+  public:
+    explicit ProbeServer(bool healthy) : healthy_(healthy) {
+        server_.Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
+            res.status = 200;
+            res.set_content(healthy_ ? R"({"status":"ok"})" : "<html>Sign in</html>", "text/html");
+        });
+        server_.Get("/generate_204", [this](const httplib::Request&, httplib::Response& res) {
+            res.status = healthy_ ? 204 : 200;
+            if (!healthy_) res.set_content("<html>Sign in</html>", "text/html");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ProbeServer() {
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    void set_healthy(bool healthy) { healthy_ = healthy; }
+
+  private:
+    httplib::Server server_;
+    std::atomic<bool> healthy_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+const char* kBattle = R"({"objects": [
+  {"name": "GameManager", "components": [{"type": "MAINCONTROLLER::GAME_MANAGER"},
+                                         {"type": "MAINCONTROLLER::NetworkChecking"}]}
+]})";
+const char* kBattleWatchedFromHome = R"({"objects": [
+  {"name": "GameManager", "components": [{"type": "MAINCONTROLLER::GAME_MANAGER"}]},
+  {"name": "Watch", "components": [{"type": "MAINCONTROLLER::HomeNetworkchecking"}]}
+]})";
+const char* kMenu = R"({"objects": [
+  {"name": "Network", "active": false, "children": [{"name": "Retry", "active": false},
+    {"name": "Status", "components": [{"type": "UI::Text"}]}]},
+  {"name": "Hangar_Manager", "components": [{"type": "MAINCONTROLLER::Hangar_Manager",
+    "fields": {"networkwindow": "@/Network", "networkbutton": "@/Network/Retry",
+               "networkstatus": "@/Network/Status#UI::Text"}}]},
+  {"name": "Watch", "components": [{"type": "MAINCONTROLLER::HomeNetworkchecking"}]}
+]})";
+const char* kQuiet = R"({"objects": [
+  {"name": "Watch", "components": [{"type": "MAINCONTROLLER::HomeNetworkchecking"}]}
+]})";
+
+class ConnectivityWatchTest : public rt_test::RuntimeTest {
+  protected:
+    ConnectivityWatchTest() { game::register_types(registry); }
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        setenv("SKYDUEL_DATA_DIR", assets.root().c_str(), 1);
+        assets.write("scenes/0HANGAR_SCENE.json", R"({"objects": []})");
+    }
+    void TearDown() override {
+        engine.reset();
+        runtime::OnlineServices::set_embedded_backend(nullptr);
+        unsetenv("SKYDUEL_DATA_DIR");
+    }
+    // Plays `scene` (as `name`) with the checker aimed at `backend_url`, for `seconds`.
+    void play(const std::string& name, const char* scene, const std::string& backend_url,
+              double seconds = 1.0) {
+        runtime::OnlineServices::set_embedded_backend([backend_url] { return backend_url; });
+        assets.write("scenes/" + name + ".json", scene);
+        assets.scenes({name, "0HANGAR_SCENE"});
+        start_game();
+        engine->load_scene_now(name);
+        play_more(seconds);
+    }
+    // Results change the status on the main loop; each frame also gives the probe a moment.
+    void play_more(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / 0.02); ++i) {
+            engine->step(0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    std::size_t gameovers() const { return engine->events().recorded_of_type("gameover").size(); }
+    runtime::LogCapture log;
+};
+
+TEST_F(ConnectivityWatchTest, TheBattleEndsWhenTheNetworkIsLostEitherWay) {
+    struct Case {
+        bool portal;  // else nothing answers
+        const char* status;
+    };
+    for (Case c : {Case{true, "WalledGarden"}, Case{false, "NoDNSConnection"}}) {
+        std::unique_ptr<ProbeServer> server;
+        if (c.portal) server = std::make_unique<ProbeServer>(false);
+        const std::string url =
+            server ? server->url()
+                   : "http://127.0.0.1:" + std::to_string(backend_test::closed_port());
+        play("1MODES_SCENE", kBattle, url);
+        EXPECT_EQ(gameovers(), 1u) << c.status;
+        EXPECT_TRUE(
+            log.contains(std::string("Internet Connection Status changed to: ") + c.status));
+        engine.reset();
+        log.clear();
+    }
+}
+
+TEST_F(ConnectivityWatchTest, BeingOnlineEndsNothing) {
+    ProbeServer server(true);
+    play("1MODES_SCENE", kBattle, server.url());
+    play_more(1.0);
+    EXPECT_EQ(gameovers(), 0u);
+    EXPECT_FALSE(log.contains("Internet Connection Status changed to"));
+}
+
+TEST_F(ConnectivityWatchTest, TheHomeWatcherEndsABattleOfAnyOtherScene) {
+    ProbeServer server(false);
+    play("1MODES_SCENE", kBattleWatchedFromHome, server.url());
+    EXPECT_EQ(gameovers(), 1u);
+    EXPECT_EQ(engine->find("Watch")->get_component<MAINCONTROLLER::HomeNetworkchecking>()->mscene,
+              "1MODES_SCENE");
+}
+
+TEST_F(ConnectivityWatchTest, InTheMenuSceneTheHomeWatcherTellsTheHangar) {
+    ProbeServer server(false);
+    // What the label says when the status changes, before the hangar's own
+    // check result writes its message.
+    std::string said_at_change;
+    runtime::OnlineServices::set_embedded_backend([url = server.url()] { return url; });
+    assets.write("scenes/0Menu.json", kMenu);
+    assets.scenes({"0Menu", "0HANGAR_SCENE"});
+    start_game();
+    engine->load_scene_now("0Menu");
+    engine->service<runtime::OnlineServices>().connectivity().on_status_changed(
+        [this, &said_at_change](ConnectivityStatus) {
+            if (auto* status = engine->find("/Network/Status"))
+                said_at_change = status->get_component<runtime::Text>()->text;
+        });
+    for (int i = 0; i < 50; ++i) {
+        engine->step(0.02f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(said_at_change,
+              "Your Connection failed , please re-connect to internet and click retry !");
+    EXPECT_TRUE(engine->find("/Network/Retry"));
+    auto* watch = engine->find("Watch")->get_component<MAINCONTROLLER::HomeNetworkchecking>();
+    EXPECT_TRUE(watch->hangarmanager);
+}
+
+TEST_F(ConnectivityWatchTest, WithoutABattleOrAHangarALossChangesNothing) {
+    play("3TUTO_SCENE", kQuiet, "http://127.0.0.1:" + std::to_string(backend_test::closed_port()));
+    EXPECT_EQ(gameovers(), 0u);
+    EXPECT_EQ(engine->active_scene().name(), "3TUTO_SCENE");
+}
+
+TEST_F(ConnectivityWatchTest, ARemovedWatcherHearsNoMore) {
+    ProbeServer server(true);
+    play("1MODES_SCENE", kBattle, server.url(), 0.5);
+    engine->load_scene_now("0HANGAR_SCENE");  // the battle and its watcher go
+    auto& checker = engine->service<runtime::OnlineServices>().connectivity();
+    server.set_healthy(false);
+    checker.start_check(false, true);
+    play_more(0.5);
+    EXPECT_EQ(gameovers(), 0u);
+}
+
+}  // namespace

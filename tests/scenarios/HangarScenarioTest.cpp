@@ -1,0 +1,349 @@
+// A new player's first sessions in the hangar, played by a script through the
+// real menu on a fresh data folder with the game's embedded backend: the
+// language, the guest login, the profile, the first-play name, a wave battle
+// from the mode screen and back; the next start logging in by itself; and the
+// same player starting offline until the network comes back.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <map>
+#include <thread>
+
+#include "ScenarioSupport.h"
+#include "runtime/services/KeyValueStore.h"
+
+extern char** environ;
+
+namespace {
+
+using nlohmann::json;
+
+json at(double t, json step) {
+    step["at"] = t;
+    return step;
+}
+json tap(double t, const std::string& ui) {
+    return at(t, {{"do", "tap"}, {"ui", ui}});
+}
+json wait_backend(double t) {
+    return at(t, {{"do", "wait_backend"}});
+}
+json inspect(double t, const std::string& object) {
+    return at(t, {{"do", "inspect"}, {"object", object}, {"children", true}});
+}
+json call(double t, const std::string& object, const std::string& component,
+          const std::string& operation, json argument = nullptr) {
+    json step = {
+        {"do", "call"}, {"object", object}, {"component", component}, {"operation", operation}};
+    if (!argument.is_null()) step["argument"] = argument;
+    return at(t, step);
+}
+
+// What the inspections at one time of the run showed: objects by path.
+class Seen {
+  public:
+    Seen(const scenario::Run& run, double t) {
+        for (const auto& e : run.of_type("inspect")) {
+            const double when = e.value("t", -1.0);
+            if (when < t - 1e-6 || when > t + 0.05) continue;
+            objects_[e.value("object", "")] = e;
+            for (const auto& c : e.value("children", json::array()))
+                objects_[c.value("object", "")] = c;
+        }
+    }
+    json object(const std::string& path) const {
+        auto it = objects_.find(path);
+        if (it != objects_.end()) return it->second;
+        ADD_FAILURE() << "no inspect of " << path;
+        return json::object();
+    }
+    bool active(const std::string& path) const { return object(path).value("active", false); }
+    json fields(const std::string& path, const std::string& type) const {
+        for (const auto& c : object(path).value("components", json::array()))
+            if (c.value("type", "") == type) return c["fields"];
+        return json::object();
+    }
+    std::string text(const std::string& path) const {
+        return fields(path, "UI::Text").value("text", "(no label)");
+    }
+
+  private:
+    std::map<std::string, json> objects_;
+};
+
+class HangarScenario : public ::testing::Test {
+  protected:
+    // Plays `steps` on the sandbox's data folder; `env` goes before the program.
+    scenario::Run play(const std::vector<json>& steps, const std::string& env = "") {
+        std::ofstream(sandbox.path("script.json")) << json{{"actions", steps}}.dump();
+        const std::string events = sandbox.path("events.jsonl").string();
+        const std::string err = sandbox.path("stderr.txt").string();
+        std::string command = env + " '" + SKYDUEL_PROGRAM + "' --headless --data-dir '" +
+                              sandbox.path("data").string() + "' --events '" + events +
+                              "' --seconds 20 --script '" + sandbox.path("script.json").string() +
+                              "' 2> '" + err + "'";
+        scenario::Run run;
+        const int status = std::system(command.c_str());
+        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(events);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) run.events.push_back(json::parse(line));
+        std::ifstream e(err);
+        run.stderr_text.assign(std::istreambuf_iterator<char>(e), {});
+        EXPECT_EQ(run.exit_code, 0) << run.stderr_text;
+        for (const auto& l : run.of_type("log"))
+            EXPECT_NE(l.value("level", ""), "error") << l.dump();
+        return run;
+    }
+    static int count(const scenario::Run& run, const std::string& route) {
+        int n = 0;
+        for (const auto& e : run.of_type("backend"))
+            n += e.value("route", "") == route && e.value("status", json()) == 200;
+        return n;
+    }
+    runtime::KeyValueStore stored() {
+        return runtime::KeyValueStore(sandbox.path("data") / "store.db");
+    }
+
+    // The first session, as the scenario's first test plays it.
+    scenario::Run first_session() {
+        const std::string login = "/Canvas/Login/Card";
+        const std::string first = "/Canvas/Main/FirstWindow/Card";
+        std::vector<json> steps = {
+            wait_backend(0.05),  // the hangar's first network check
+            inspect(0.06, "/Canvas/Login"),
+            tap(0.1, login + "/Languages/English"),
+            inspect(0.12, login),
+            tap(0.2, login + "/Buttons/Guest"),
+            wait_backend(0.25),
+            inspect(0.3, "/Canvas"),
+            inspect(0.3, "/CloudManager"),
+            at(0.35, {{"do", "type"}, {"ui", first + "/Name"}, {"text", "Maverick"}}),
+            tap(0.4, first + "/Ok"),
+            wait_backend(0.45),
+            inspect(0.5, "/Canvas"),
+            tap(0.6, "/Canvas/Main/Play"),
+            inspect(0.65, "/Canvas/Modes/Menu/Waves"),
+            tap(0.7, "/Canvas/Modes/Menu/Waves"),
+            inspect(0.72, "/Canvas/Loading")};
+        // The battle: four waves won, then the player's jet is shot down.
+        for (int i = 0; i < 4; ++i)
+            steps.push_back(
+                call(3.0 + 0.1 * i, "/Modes/Waves", "MAINCONTROLLER::wave_manager", "waveended"));
+        steps.push_back(
+            call(3.6, "/AircraftJet_0", "Armament::DamageManager", "ApplyDamage", 100000));
+        steps.push_back(wait_backend(7.0));
+        steps.push_back(tap(7.1, "/Canvas/Results/Panel/Exit"));
+        steps.push_back(wait_backend(9.0));  // back in the hangar: the check and the login
+        steps.push_back(inspect(9.1, "/Canvas"));
+        steps.push_back(tap(9.2, "/Canvas/Main/LevelUp/Card/Ok"));
+        steps.push_back(tap(9.3, "/Canvas/Main/Play"));
+        steps.push_back(inspect(9.4, "/Canvas/Modes/Menu/Waves"));
+        steps.push_back(at(9.5, {{"do", "quit"}}));
+        return play(steps);
+    }
+
+    scenario::Sandbox sandbox;
+};
+
+TEST_F(HangarScenario, ANewPlayersFirstSessionFromTheLanguageToTheBattleAndBack) {
+    const scenario::Run run = first_session();
+    // First run: the language before the login.
+    EXPECT_TRUE(Seen(run, 0.06).active("/Canvas/Login/Card/Languages"));
+    EXPECT_FALSE(Seen(run, 0.06).active("/Canvas/Login/Card/Buttons"));
+    EXPECT_TRUE(Seen(run, 0.12).active("/Canvas/Login/Card/Buttons"));
+    // The guest's new profile: starter items, level 1, the starting balances.
+    const Seen main(run, 0.3);
+    EXPECT_TRUE(main.active("/Canvas/Main"));
+    EXPECT_FALSE(main.active("/Canvas/Login"));
+    EXPECT_EQ(main.text("/Canvas/TopBar/Wallet/Coins/Amount"), "1000");
+    EXPECT_EQ(main.text("/Canvas/TopBar/Wallet/Rubies/Amount"), "20");
+    EXPECT_EQ(main.text("/Canvas/TopBar/PlayerCard/Level"), "LVL : 1");
+    EXPECT_EQ(main.text("/Canvas/TopBar/PlayerCard/Xp/Percent"), "0%");
+    EXPECT_TRUE(main.active("/Canvas/Main/FirstWindow"));
+    const json profile =
+        main.fields("/CloudManager", "MAINCONTROLLER::CloudManager")["serverLoadedData"];
+    for (const char* list :
+         {"aircraftdata", "agmdata", "canondata", "flagdata", "missiledata", "colordata"})
+        EXPECT_EQ(profile[list][0]["unlocked"], true) << list;
+    // The name, accepted by the backend.
+    const Seen named(run, 0.5);
+    EXPECT_FALSE(named.active("/Canvas/Main/FirstWindow"));
+    EXPECT_EQ(named.text("/Canvas/TopBar/PlayerCard/Name"), "Maverick");
+    EXPECT_EQ(count(run, "POST /v1/account/username"), 1);
+    // Wave survival from the mode screen, through the loading screen.
+    EXPECT_EQ(Seen(run, 0.65).text("/Canvas/Modes/Menu/Waves/Wave"), "1 / 20");
+    EXPECT_TRUE(Seen(run, 0.72).active("/Canvas/Loading"));
+    auto scenes = run.of_type("scene");
+    ASSERT_GE(scenes.size(), 3u);
+    EXPECT_EQ(scenes[1]["scene"], "1MODES_SCENE");
+    EXPECT_EQ(scenes[2]["scene"], "0HANGAR_SCENE");
+    auto results = run.of_type("results");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]["wave"], 5);
+    const int coins = results[0]["coins"], rubies = results[0]["rubies"], xp = results[0]["xp"];
+    EXPECT_GT(coins, 0);
+    // Back in the hangar: the new balances and experience (one level gained).
+    const Seen back(run, 9.1);
+    const std::string card = "/Canvas/TopBar/PlayerCard";
+    EXPECT_TRUE(back.active("/Canvas/Main"));
+    EXPECT_EQ(back.text("/Canvas/TopBar/Wallet/Coins/Amount"), std::to_string(1000 + coins));
+    EXPECT_EQ(back.text("/Canvas/TopBar/Wallet/Rubies/Amount"), std::to_string(20 + rubies));
+    EXPECT_EQ(xp, 250);  // the table's requirement for level 2
+    EXPECT_EQ(back.text(card + "/Level"), "LVL : 2");
+    EXPECT_EQ(back.text(card + "/Xp/Percent"), "0%");
+    EXPECT_TRUE(back.active("/Canvas/Main/LevelUp"));
+    EXPECT_EQ(back.text(card + "/Name"), "Maverick");
+    EXPECT_EQ(Seen(run, 9.4).text("/Canvas/Modes/Menu/Waves/Wave"), "5 / 20");
+    auto store = stored();
+    EXPECT_EQ(store.get_string("LoginMethod", ""), "guest");
+    EXPECT_EQ(store.get_int("mode", -1), 0);
+}
+
+TEST_F(HangarScenario, TheNextStartLogsInByTheStoredMethodWithoutATap) {
+    first_session();
+    const scenario::Run run =
+        play({wait_backend(0.05), inspect(0.1, "/Canvas"), at(0.2, {{"do", "quit"}})});
+    const Seen seen(run, 0.1);
+    EXPECT_EQ(count(run, "POST /v1/login/device"), 1);
+    EXPECT_TRUE(run.of_type("script").size() == 3);  // no tap among them
+    EXPECT_TRUE(seen.active("/Canvas/Main"));
+    EXPECT_FALSE(seen.active("/Canvas/Login"));
+    EXPECT_FALSE(seen.active("/Canvas/Main/FirstWindow"));
+    EXPECT_EQ(seen.text("/Canvas/TopBar/PlayerCard/Name"), "Maverick");
+    EXPECT_EQ(seen.text("/Canvas/TopBar/PlayerCard/Level"), "LVL : 2");
+    EXPECT_FALSE(seen.active("/Canvas/Login/Card/Intro"));
+}
+
+TEST_F(HangarScenario, EveryModeStartsItsBattleFromTheModeScreen) {
+    struct Case {
+        const char* card;
+        double fight_at;  // the lobby's play button, once its pilots are found; 0: none
+        const char* scene;
+        int mode;
+    };
+    for (Case c :
+         {Case{"Waves", 0, "1MODES_SCENE", 0}, Case{"Warship", 0, "2WARSHIP_SCENE", 0},
+          Case{"OneVsOne", 9.0, "1MODES_SCENE", 1}, Case{"TwoVsTwo", 10.0, "1MODES_SCENE", 2}}) {
+        std::vector<json> steps = {
+            wait_backend(0.05), tap(0.1, "/Canvas/Login/Card/Languages/English"),
+            tap(0.2, "/Canvas/Login/Card/Buttons/Guest"), wait_backend(0.25),
+            // No name typed: the pilot flies as "No Name".
+            tap(0.3, "/Canvas/Main/FirstWindow/Card/Ok"), tap(0.4, "/Canvas/Main/Play"),
+            tap(0.5, std::string("/Canvas/Modes/Menu/") + c.card)};
+        if (c.fight_at > 0) steps.push_back(tap(c.fight_at, "/Canvas/Modes/Play"));
+        steps.push_back(at(c.fight_at + 3.0, {{"do", "quit"}}));
+        const scenario::Run run = play(steps);
+        auto scenes = run.of_type("scene");
+        ASSERT_EQ(scenes.size(), 2u) << c.card;
+        EXPECT_EQ(scenes[1]["scene"], c.scene) << c.card;
+        auto spawns = run.of_type("spawn");
+        ASSERT_FALSE(spawns.empty()) << c.card;
+        EXPECT_EQ(spawns[0]["tag"], "Player");
+        EXPECT_EQ(stored().get_int("mode", -1), c.mode) << c.card;
+        std::filesystem::remove_all(sandbox.path("data"));
+    }
+}
+
+TEST_F(HangarScenario, AWalkRoundTheHangarAndEscapeBack) {
+    const scenario::Run run =
+        play({wait_backend(0.05), tap(0.1, "/Canvas/Login/Card/Languages/English"),
+              tap(0.2, "/Canvas/Login/Card/Buttons/Guest"), wait_backend(0.25),
+              tap(0.3, "/Canvas/Main/FirstWindow/Card/Ok"), tap(0.4, "/Canvas/Main/Side/Walk"),
+              at(1.0, {{"do", "key"}, {"key", "Escape"}}), wait_backend(1.5),
+              inspect(1.6, "/Canvas"), at(1.7, {{"do", "quit"}})});
+    auto scenes = run.of_type("scene");
+    ASSERT_EQ(scenes.size(), 3u);
+    EXPECT_EQ(scenes[1]["scene"], "WALK_SCENE");
+    EXPECT_EQ(scenes[1]["build_index"], 5);
+    EXPECT_EQ(scenes[2]["scene"], "0HANGAR_SCENE");
+    // Back on the main screen, logged in again by the stored method.
+    EXPECT_TRUE(Seen(run, 1.6).active("/Canvas/Main"));
+    EXPECT_EQ(count(run, "POST /v1/login/device"), 2);
+}
+
+// A loopback port nobody listens on now.
+int free_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+TEST_F(HangarScenario, OfflineAtStartTheNetworkWindowWaitsAndComingOnlineLogsIn) {
+    const scenario::Run online = first_session();
+    const int coins = 1000 + online.of_type("results")[0]["coins"].get<int>();
+    // The device is offline: the game is aimed at a port where nothing answers yet.
+    const int port = free_port();
+    const std::string data = sandbox.path("data").string();
+    auto offline = std::async(std::launch::async, [&] {
+        return play({wait_backend(0.05), inspect(0.1, "/Canvas"),
+                     at(0.2, {{"do", "wait_online"}, {"seconds", 40}}), wait_backend(0.3),
+                     inspect(0.4, "/Canvas"), at(0.5, {{"do", "quit"}})},
+                    "SKYDUEL_BACKEND_URL=http://127.0.0.1:" + std::to_string(port));
+    });
+    // A little later the network is back: the same service, on the same database.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::string port_text = std::to_string(port);
+    const std::string db = "sqlite:" + data + "/backend.sqlite3";
+    const std::string secret = data + "/backend-social.key";
+    const std::string title = std::string(SKYDUEL_ASSET_DIR) + "/backend/title.json";
+    std::vector<const char*> argv = {SKYDUEL_BACKEND_PROGRAM,
+                                     "--port",
+                                     port_text.c_str(),
+                                     "--db",
+                                     db.c_str(),
+                                     "--title",
+                                     title.c_str(),
+                                     "--social-secret-file",
+                                     secret.c_str(),
+                                     "--log-level",
+                                     "warning",
+                                     nullptr};
+    const std::string log = sandbox.path("backend.log").string();
+    posix_spawn_file_actions_t output;
+    posix_spawn_file_actions_init(&output);
+    posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&output, 1, 2);
+    pid_t backend = 0;
+    ASSERT_EQ(posix_spawn(&backend, SKYDUEL_BACKEND_PROGRAM, &output, nullptr,
+                          const_cast<char**>(argv.data()), environ),
+              0);
+    posix_spawn_file_actions_destroy(&output);
+    const scenario::Run run = offline.get();
+    ::kill(backend, SIGTERM);
+    ::waitpid(backend, nullptr, 0);
+
+    const Seen seen(run, 0.1);
+    // Offline: the network window with its retry button over the login screen.
+    EXPECT_TRUE(seen.active("/Canvas/Network"));
+    EXPECT_TRUE(seen.active("/Canvas/Network/Card/Retry"));
+    EXPECT_EQ(seen.text("/Canvas/Network/Card/Status"),
+              "You're not connected to internet, re-chekh and retry again !");
+    EXPECT_TRUE(seen.active("/Canvas/Login"));
+    EXPECT_FALSE(seen.active("/Canvas/Main"));
+    // Online: logged in by the stored method, and nothing was lost.
+    const Seen later(run, 0.4);
+    EXPECT_FALSE(later.active("/Canvas/Network"));
+    EXPECT_TRUE(later.active("/Canvas/Main"));
+    EXPECT_EQ(count(run, "POST /v1/login/device"), 1);
+    EXPECT_EQ(later.text("/Canvas/TopBar/Wallet/Coins/Amount"), std::to_string(coins));
+    EXPECT_EQ(later.text("/Canvas/TopBar/PlayerCard/Name"), "Maverick");
+    EXPECT_EQ(later.text("/Canvas/TopBar/PlayerCard/Level"), "LVL : 2");
+}
+
+}  // namespace
