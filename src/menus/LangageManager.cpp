@@ -10,7 +10,9 @@ runtime::Ref<LangageManager> LangageManager::instance;
 void LangageManager::describe(runtime::TypeBuilder<LangageManager>& t) {
     t.field("arabicfont", &LangageManager::arabicfont);
     t.field("otherfont", &LangageManager::otherfont);
-    t.field("langagechoice", &LangageManager::langagechoice);
+    t.field("langagechoice", &LangageManager::langagechoice,
+            {langages::Arabic, langages::English, langages::French, langages::Spanish,
+             langages::Chinese});
     t.field("textlist", &LangageManager::textlist);
     t.operation<const std::string&>("SwitchToLangage", &LangageManager::SwitchToLangage);
 }

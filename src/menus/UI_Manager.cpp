@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "menus/Hangar_Manager.h"
 #include "profile/CloudManager.h"
 #include "profile/StoredKeys.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
+#include "runtime/ResourceFile.h"
 #include "runtime/Scene.h"
 #include "runtime/input/Input.h"
 #include "runtime/services/Application.h"
@@ -52,8 +54,14 @@ bool launchable(runtime::Engine& engine, const std::string& scene) {
 }  // namespace
 
 void UI_Manager::describe(runtime::TypeBuilder<UI_Manager>& t) {
-    t.field("state", &UI_Manager::state);
-    t.field("previousState", &UI_Manager::previousState);
+    t.field("state", &UI_Manager::state,
+            {State::Main, State::Login, State::PlaneSelect, State::TrackSelect, State::Customize,
+             State::Settings, State::Loading, State::Updateui, State::Performanceui, State::Introui,
+             State::ModeChoiceui, State::Achivementui});
+    t.field("previousState", &UI_Manager::previousState,
+            {State::Main, State::Login, State::PlaneSelect, State::TrackSelect, State::Customize,
+             State::Settings, State::Loading, State::Updateui, State::Performanceui, State::Introui,
+             State::ModeChoiceui, State::Achivementui});
     t.field("hangarmanager", &UI_Manager::hangarmanager);
     t.field("mainPanel", &UI_Manager::mainPanel);
     t.field("loginPanel", &UI_Manager::loginPanel);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <thread>
 
+#include "ExpectLogError.h"
 #include "app/GameTypes.h"
 #include "backend/ServiceHarness.h"
 #include "connectivity/HomeNetworkchecking.h"
@@ -103,6 +104,7 @@ class ConnectivityWatchTest : public rt_test::RuntimeTest {
 };
 
 TEST_F(ConnectivityWatchTest, TheBattleEndsWhenTheNetworkIsLostEitherWay) {
+    test_support::ExpectLogError expected_0{"The player's jet cannot be loaded"};
     struct Case {
         bool portal;  // else nothing answers
         const char* status;
@@ -123,6 +125,7 @@ TEST_F(ConnectivityWatchTest, TheBattleEndsWhenTheNetworkIsLostEitherWay) {
 }
 
 TEST_F(ConnectivityWatchTest, BeingOnlineEndsNothing) {
+    test_support::ExpectLogError expected_0{"The player's jet cannot be loaded"};
     ProbeServer server(true);
     play("1MODES_SCENE", kBattle, server.url());
     play_more(1.0);
@@ -131,6 +134,7 @@ TEST_F(ConnectivityWatchTest, BeingOnlineEndsNothing) {
 }
 
 TEST_F(ConnectivityWatchTest, TheHomeWatcherEndsABattleOfAnyOtherScene) {
+    test_support::ExpectLogError expected_0{"The player's jet cannot be loaded"};
     ProbeServer server(false);
     play("1MODES_SCENE", kBattleWatchedFromHome, server.url());
     EXPECT_EQ(gameovers(), 1u);
@@ -139,6 +143,7 @@ TEST_F(ConnectivityWatchTest, TheHomeWatcherEndsABattleOfAnyOtherScene) {
 }
 
 TEST_F(ConnectivityWatchTest, InTheMenuSceneTheHomeWatcherTellsTheHangar) {
+    test_support::ExpectLogError expected_0{"No portrait 0 among the 0 of the hangar"};
     ProbeServer server(false);
     // What the label says when the status changes, before the hangar's own
     // check result writes its message.
@@ -171,6 +176,7 @@ TEST_F(ConnectivityWatchTest, WithoutABattleOrAHangarALossChangesNothing) {
 }
 
 TEST_F(ConnectivityWatchTest, ARemovedWatcherHearsNoMore) {
+    test_support::ExpectLogError expected_0{"The player's jet cannot be loaded"};
     ProbeServer server(true);
     play("1MODES_SCENE", kBattle, server.url(), 0.5);
     engine->load_scene_now("0HANGAR_SCENE");  // the battle and its watcher go

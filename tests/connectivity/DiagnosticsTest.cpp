@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "ExpectLogError.h"
 #include "app/GameTypes.h"
 #include "connectivity/numbersave.h"
 #include "connectivity/testing.h"
@@ -118,6 +119,7 @@ TEST_F(DiagnosticsTest, TheSecureProbeOfAPlainEndpointShowsTheNetworkError) {
 }
 
 TEST_F(DiagnosticsTest, TheNumberIsSentEncodedAndTheAnswerLogged) {
+    test_support::ExpectLogError expected_0{"The number was not saved"};
     auto* save = diagnostics->get_component<MAINCONTROLLER::numbersave>();
     save->url = server.url() + "/";
     engine->find("Number")->get_component<runtime::InputField>()->set_text("12 & 34");

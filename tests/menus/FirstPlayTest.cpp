@@ -2,6 +2,7 @@
 // one it refuses is explained in the window, which stays, and nothing is kept.
 #include <gtest/gtest.h>
 
+#include "ExpectLogError.h"
 #include "MenuTestSupport.h"
 
 namespace {
@@ -76,6 +77,7 @@ TEST_F(FirstPlayTest, WithoutASessionTheNameIsNotSaved) {
 }
 
 TEST_F(FirstPlayTest, APortraitIsStoredAndShown) {
+    test_support::ExpectLogError expected_0{"No portrait 7 among the 2 of the hangar"};
     open_menu_logged_in();
     hangar().SetPhoto(1);
     EXPECT_EQ(store->get_int("playerpicture", -1), 1);

@@ -2,6 +2,7 @@
 // backend error; the login by the stored method once online.
 #include <gtest/gtest.h>
 
+#include "ExpectLogError.h"
 #include "MenuTestSupport.h"
 
 namespace {
@@ -85,6 +86,7 @@ TEST_F(HangarNetworkTest, LosingTheNetworkOnTheMainScreenReturnsToTheLoginOnce) 
 }
 
 TEST_F(HangarNetworkTest, AServiceAnsweringErrorsIsRetriedAfterEachCheckWithGrowingPauses) {
+    test_support::ExpectLogError expected_0{"GET /v1/inventory: InternalError (HTTP 500)"};
     open_menu_behind([](cloud_test::FaultyBackend&) {}, guest);
     settle();
     ASSERT_EQ(ui().state, State::Main);

@@ -2,6 +2,7 @@
 // first-run language choice, the best wave, the launches and their loading.
 #include <gtest/gtest.h>
 
+#include "ExpectLogError.h"
 #include "MenuTestSupport.h"
 #include "profile/StoredKeys.h"
 #include "runtime/input/InputState.h"
@@ -52,6 +53,7 @@ TEST_F(MenuFlowTest, ALaterRunShowsTheButtonsAndNoIntro) {
 }
 
 TEST_F(MenuFlowTest, AnUnknownLanguageIsRefusedAndNothingIsStored) {
+    test_support::ExpectLogError expected_0{"No language \"Klingon\""};
     open_menu();
     ui().SetLangage("Klingon");
     EXPECT_FALSE(store->has_key("langage"));
@@ -209,6 +211,8 @@ TEST_F(MenuFlowTest, LaunchesStoreTheModeAndLoadTheirSceneWithTheBar) {
 }
 
 TEST_F(MenuFlowTest, AMissionNotInTheBuildListIsNotLaunchedAndTheLogSaysSo) {
+    test_support::ExpectLogError expected_0{
+        "The scene \"MISSION1_SCENE\" is not in the build list; nothing was launched"};
     open_menu_logged_in();
     ui().TrackSelect();
     EXPECT_EQ(label("/Title"), "TRACK SELECT");

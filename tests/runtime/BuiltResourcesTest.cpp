@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "runtime/DataError.h"
+#include "runtime/ResourceFile.h"
 #include "runtime/Resources.h"
 #include "runtime/audio/AudioClip.h"
 

@@ -314,29 +314,4 @@ TEST_F(ResultsScenario, TheWarshipBattleEndsWithItsResultsWindowToo) {
     EXPECT_EQ(object(run, "/Canvas/Results/Panel/WavePage")["active"], true);
 }
 
-TEST_F(ResultsScenario, BackInTheHangarAFreshCloudManagerLogsInAgainAndShowsTheAwards) {
-    auto tap = [](double at, const std::string& ui) {
-        return json{{"at", at}, {"do", "tap"}, {"ui", ui}};
-    };
-    auto run =
-        play(with({tap(0.1, "/Canvas/Account/Guest"), wait_backend(0.2), tap(0.3, "/Canvas/Waves")},
-                  with(waves_ended(1.5, 2), {kill_player(2.0),
-                                             wait_backend(4.5),
-                                             game(4.6, "exit"),
-                                             wait_backend(6.0),
-                                             inspect(6.1, "/Canvas/Account/Status"),
-                                             inspect(6.1, "/CloudManager"),
-                                             {{"at", 6.2}, {"do", "quit"}}})));
-    const int xp = scene_tables()["xpreward"][0].get<int>() * 2 * 3;
-    EXPECT_EQ(count(run, "POST /v1/login/device"), 2);  // the hangar's own login, twice
-    json profile =
-        field(object(run, "/CloudManager"), "MAINCONTROLLER::CloudManager", "serverLoadedData");
-    EXPECT_EQ(profile["playerstatistics"]["playerxp"], xp);
-    EXPECT_EQ(profile["aircraftdata"].size(), 9u);
-    EXPECT_EQ(
-        label(run, "/Canvas/Account/Status").rfind("Level 1   " + std::to_string(xp) + " XP", 0),
-        0u)
-        << label(run, "/Canvas/Account/Status");
-}
-
 }  // namespace

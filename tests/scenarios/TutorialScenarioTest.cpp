@@ -63,8 +63,11 @@ TEST(TutorialScenario, TheTutorialRunsToTheHangar) {
     const double ended = scenes[1]["t"];
     EXPECT_GT(ended, 30.0);
     EXPECT_LT(ended, 45.0);
-    for (const auto& e : run.of_type("log"))
-        if (e["t"].get<double>() < ended) EXPECT_NE(e["level"], "warning") << e.dump();
+    for (const auto& e : run.of_type("log")) {
+        if (e["t"].get<double>() < ended) {
+            EXPECT_NE(e["level"], "warning") << e.dump();
+        }
+    }
 }
 
 }  // namespace
