@@ -112,8 +112,6 @@ class Hangar_Manager : public runtime::Component {
     void StopLobbyRoutine();
     // The lobby's play button: the countdown ends now.
     void PlayNow();
-    // A lobby is searching for its opponents.
-    bool lobby_open() const { return static_cast<bool>(lobbyRoutine); }
 
   private:
     runtime::ConnectivityChecker* checker();

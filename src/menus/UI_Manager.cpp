@@ -252,14 +252,8 @@ void UI_Manager::onUpdate() {
         CloseAddLogin();
     } else if (state == State::Main) {
         AskQuit();
-    } else if (state == State::ModeChoiceui && hangarmanager &&
-               (hangarmanager->timemode != 0 || hangarmanager->lobby_open())) {
-        // The countdown cannot be cancelled (its back button is hidden);
-        // during the search Escape is the lobby's back button.
-        if (hangarmanager->timemode == 0) {
-            hangarmanager->StopLobbyRoutine();
-            ModeSelect();
-        }
+    } else if (state == State::ModeChoiceui && hangarmanager && hangarmanager->timemode != 0) {
+        // The countdown cannot be cancelled: its back button is hidden.
     } else {
         Back();
     }
