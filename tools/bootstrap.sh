@@ -11,7 +11,7 @@ packages=(
   libfribidi-dev espeak-ng fonts-dejavu-core fonts-wqy-microhei
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev llvm-14
+  clang-14 libclang-rt-14-dev llvm-14 clang-format
   postgresql xvfb xauth libgl1-mesa-dri glslang-tools
 )
 

@@ -32,8 +32,8 @@ class Selectable;
 // press, such as a scroll view under a button, releases the press without a
 // click; two components of one element, one taking the press and one the
 // drag, both keep the pointer and both hear its release, and a drag handler
-// whose press nobody took hears the release too). Fingers enter and leave elements as they move; so does the mouse.
-// Typed text and keys go to the focused input field.
+// whose press nobody took hears the release too). Fingers enter and leave elements as they move; so
+// does the mouse. Typed text and keys go to the focused input field.
 class EventSystem : public InputListener {
   public:
     struct DrawItem {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "backend/ServiceHarness.h"
 #include "backend/EmbeddedService.h"
+#include "backend/ServiceHarness.h"
 #include "runtime/Engine.h"
 #include "runtime/services/BackendClient.h"
 #include "runtime/services/OnlineServices.h"
