@@ -6,6 +6,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "flight/GameOverCamera.h"
 #include "flight/PlayerManager.h"
 #include "menus/SoundManager.h"
 #include "modes/BattleMode.h"
@@ -503,6 +504,7 @@ Routine GAME_MANAGER::FadeImage(bool fadeAway) {
 
 void GAME_MANAGER::gameover() {
     set_view_camera(Maincamera, true);
+    if (Maincamera) Stratoform::GameOverCamera::take_over(*Maincamera, player.get());
     updateui();
     if (player) engine().destroy(player.get());
     if (gameoverstarted_) return;

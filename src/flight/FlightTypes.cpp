@@ -16,6 +16,7 @@
 #include "flight/EnemySpawner.h"
 #include "flight/FlightSystem.h"
 #include "flight/FlightView.h"
+#include "flight/GameOverCamera.h"
 #include "flight/LandingGear.h"
 #include "flight/OtherEnemyManager.h"
 #include "flight/Plane_AI.h"
@@ -51,6 +52,7 @@ void register_flight_types(runtime::Registry& r) {
     r.add<MAINCONTROLLER::CameraOrbit>();
     r.add<CameraController>();
     r.add<CameraSway>();
+    r.add<GameOverCamera>();
 
     /* FLIGHT MODEL AND COMPUTER PILOTS */
     r.add<FlightSystem>();

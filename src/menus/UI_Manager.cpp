@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "menus/Hangar_Manager.h"
+#include "menus/MenuCamera.h"
 #include "profile/CloudManager.h"
+#include "profile/DailyRewardsInterface.h"
 #include "profile/StoredKeys.h"
 #include "runtime/Engine.h"
 #include "runtime/Log.h"
@@ -41,6 +43,38 @@ void hide(const Objects&... objects) {
 
 void set_text(const runtime::Ref<runtime::Text>& label, const std::string& text) {
     if (label) label->set_text(text);
+}
+
+// The hangar camera's name of each screen (its views are set in the scene by these).
+const char* screen_name(UI_Manager::State state) {
+    using State = UI_Manager::State;
+    switch (state) {
+        case State::Main:
+            return "Main";
+        case State::Login:
+            return "Login";
+        case State::PlaneSelect:
+            return "PlaneSelect";
+        case State::TrackSelect:
+            return "TrackSelect";
+        case State::Customize:
+            return "Customize";
+        case State::Settings:
+            return "Settings";
+        case State::Loading:
+            return "Loading";
+        case State::Updateui:
+            return "Updateui";
+        case State::Performanceui:
+            return "Performanceui";
+        case State::Introui:
+            return "Introui";
+        case State::ModeChoiceui:
+            return "ModeChoiceui";
+        case State::Achivementui:
+            return "Achivementui";
+    }
+    return "Main";
 }
 
 // The scene a launch names must be in the build list; otherwise the launch
@@ -90,6 +124,7 @@ void UI_Manager::describe(runtime::TypeBuilder<UI_Manager>& t) {
     t.field("recoverPanel", &UI_Manager::recoverPanel);
     t.field("addLoginPanel", &UI_Manager::addLoginPanel);
     t.field("quitPanel", &UI_Manager::quitPanel);
+    t.field("dailyReward", &UI_Manager::dailyReward);
     t.field("playerCurrency", &UI_Manager::playerCurrency);
     t.field("playerRuby", &UI_Manager::playerRuby);
     t.field("menuState", &UI_Manager::menuState);
@@ -134,6 +169,7 @@ void UI_Manager::describe(runtime::TypeBuilder<UI_Manager>& t) {
     t.operation("AskQuit", &UI_Manager::AskQuit);
     t.operation("CancelQuit", &UI_Manager::CancelQuit);
     t.operation("CloseTourOffer", &UI_Manager::CloseTourOffer);
+    t.operation<bool>("FixeMaskRotate", &UI_Manager::FixeMaskRotate);
     t.operation("Play", &UI_Manager::Play);
     t.operation<const std::string&>("Playmodes", &UI_Manager::Playmodes);
     t.operation("TutorialLoad", &UI_Manager::TutorialLoad);
@@ -242,6 +278,7 @@ void UI_Manager::onStart() {
 void UI_Manager::onUpdate() {
     if (state == State::Loading && async && loadingText)
         loadingText->set_text(fmt::format("{}%", static_cast<int>(async->progress() * 100.0f)));
+    offer_daily_reward();
     if (!escape_pressed()) return;
     // Escape is the back key: it closes what is open on top first.
     if (quitPanel && quitPanel->active_self()) {
@@ -257,6 +294,18 @@ void UI_Manager::onUpdate() {
     } else {
         Back();
     }
+}
+
+void UI_Manager::offer_daily_reward() {
+    if (!dailyReward) return;
+    if (state != State::Main) {
+        // Back on the login (the network went) or off to a battle: not over those.
+        dailyReward->Close();
+        return;
+    }
+    const bool naming =
+        hangarmanager && hangarmanager->firstwindow && hangarmanager->firstwindow->active_self();
+    if (!naming) dailyReward->Offer();
 }
 
 bool UI_Manager::escape_pressed() const {
@@ -311,6 +360,7 @@ void UI_Manager::Performance() {
     state = State::Performanceui;
     set_active(performancePanel, true);
     set_active(mainPanel, false);
+    MenuCamera::show_screen(screen_name(state));
 }
 
 void UI_Manager::Settings() {
@@ -383,6 +433,10 @@ void UI_Manager::CloseTourOffer() {
     set_active(tutorialPanel, false);
 }
 
+void UI_Manager::FixeMaskRotate(bool bl) {
+    MenuCamera::fixe_mask_rotate(bl);
+}
+
 /* REFRESH */
 
 void UI_Manager::show_balances() {
@@ -409,6 +463,7 @@ void UI_Manager::show_only(GameObject* shown) {
 }
 
 void UI_Manager::UpdateUI() {
+    MenuCamera::show_screen(screen_name(state));
     show_balances();
     if (cart) cart->set_enabled(state == State::Customize);
     const bool carousel = state == State::PlaneSelect || state == State::TrackSelect;

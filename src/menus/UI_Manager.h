@@ -24,6 +24,7 @@ class SceneLoad;
 
 namespace MAINCONTROLLER {
 
+class DailyRewardsInterface;
 class Hangar_Manager;
 
 // The menu scene's screen manager: the current screen as a state, one
@@ -68,6 +69,8 @@ class UI_Manager : public runtime::Component {
     runtime::Ref<runtime::GameObject> recoverPanel, addLoginPanel;
     // Asks before Escape on the main screen quits.
     runtime::Ref<runtime::GameObject> quitPanel;
+    // The daily reward calendar, offered once the player is on the main screen.
+    runtime::Ref<DailyRewardsInterface> dailyReward;
 
     /* LABELS AND ICONS */
     runtime::Ref<runtime::Text> playerCurrency, playerRuby, menuState, wavenumber, playerwin,
@@ -125,6 +128,9 @@ class UI_Manager : public runtime::Component {
     void CancelQuit();
     // The flight-school offer of a first run, put away for this visit.
     void CloseTourOffer();
+    // A finger on the free part of the hangar screen (true) or lifted: the
+    // hangar camera turns by touch only meanwhile.
+    void FixeMaskRotate(bool bl);
 
     /* LAUNCHES */
     void Play();
@@ -176,6 +182,8 @@ class UI_Manager : public runtime::Component {
     int stored_aircraft() const;
     std::string shown_resource_name() const;
     bool escape_pressed() const;
+    // The calendar on the main screen only, and not over the first-play name window.
+    void offer_daily_reward();
 
     bool editing_ = false;  // an input field had the keyboard at the end of the last frame
     runtime::RoutineHandle loading_;

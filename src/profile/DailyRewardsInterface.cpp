@@ -56,6 +56,7 @@ void DailyRewardsInterface::describe(runtime::TypeBuilder<DailyRewardsInterface>
     t.field("openWhenReady", &DailyRewardsInterface::openWhenReady);
     t.field("dailyRewardsUI", &DailyRewardsInterface::dailyRewardsUI);
     t.field("dailyRewards", &DailyRewardsInterface::dailyRewards);
+    t.operation("Offer", &DailyRewardsInterface::Offer);
     t.operation("Show", &DailyRewardsInterface::Show);
     t.operation("Claim", &DailyRewardsInterface::Claim);
     t.operation("CloseReward", &DailyRewardsInterface::CloseReward);
@@ -211,12 +212,15 @@ void DailyRewardsInterface::onUpdate() {
         show_states();
     if (!readyToClaim) update_countdown();
 
-    if (openWhenReady && !opened_by_itself_ && readyToClaim && panel && !panel->active_self()) {
-        CloudManager* cloud = CloudManager::CM.get();
-        if (cloud && cloud->profile_loaded()) {
-            opened_by_itself_ = true;
-            Show();
-        }
+    if (openWhenReady) Offer();
+}
+
+void DailyRewardsInterface::Offer() {
+    if (opened_by_itself_ || !refreshed_ || !readyToClaim || !panel || panel->active_self()) return;
+    CloudManager* cloud = CloudManager::CM.get();
+    if (cloud && cloud->profile_loaded()) {
+        opened_by_itself_ = true;
+        Show();
     }
 }
 

@@ -24,7 +24,9 @@ class DailyRewards;
 // when `isDebug` is set) that moves the calendar's clock.
 //
 // With `openWhenReady`, the window opens by itself once the cloud profile
-// has loaded and a card waits; the hangar can open it with Show.
+// has loaded and a card waits; otherwise the screen manager offers it
+// (Offer) when the player is where it may cover the screen. Show opens it
+// from a button.
 class DailyRewardsInterface : public runtime::Component {
   public:
     // The calendar's panel: what Show, Close and close window show and hide.
@@ -63,6 +65,10 @@ class DailyRewardsInterface : public runtime::Component {
 
     void onStart() override;
     void onUpdate() override;
+
+    // Opens the window when a card waits and the cloud profile has loaded,
+    // once per visit of the scene (closed, it stays closed).
+    void Offer();
 
     /* BUTTONS */
     void Show();

@@ -1,102 +1,387 @@
 // The daily reward calendar in the shipped hangar, played by the real program
-// on its embedded service: a guest's first visit claims day 1. It runs once
-// the hangar scene holds an instance of the calendar template.
+// against the game-backend service as a program of its own: a guest's first
+// visit (the calendar waits for the language, the login and the first-play
+// name), the claim at 20:00, the next day's card a day later and until two
+// days later, the broken streak, the row starting again after its last card,
+// a "Ruby" card of 5 credited on the service, and a claim the service's
+// per-day grant limit refuses after the clock was moved on. The clock moves
+// by the calendar's own debug time (its AdvanceHour and AdvanceDay).
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <ctime>
 #include <fstream>
-#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ExpectLogError.h"
 #include "ScenarioSupport.h"
+#include "profile/RoundTripTime.h"
 #include "runtime/services/KeyValueStore.h"
+
+extern char** environ;
 
 namespace {
 
+namespace chr = std::chrono;
 using nlohmann::json;
 
-// The path of the calendar's instance in the hangar scene, or empty.
-std::string calendar_path() {
-    std::ifstream in(std::string(SKYDUEL_ASSET_DIR) + "/scenes/0HANGAR_SCENE.json");
-    const json scene = json::parse(in, nullptr, true, true);
-    std::string found;
-    std::function<void(const json&, const std::string&)> walk = [&](const json& list,
-                                                                    const std::string& at) {
-        for (const json& o : list) {
-            const std::string path = at + "/" + o.value("name", "");
-            if (o.value("template", "") == "res:Menu/DailyReward") found = path;
-            if (found.empty() && o.contains("children")) walk(o["children"], path);
+constexpr const char* kCalendar = "/DailyReward";
+constexpr const char* kWindow = "/DailyReward/Panel/Window";
+constexpr const char* kInterface = "MAINCONTROLLER::DailyRewardsInterface";
+
+json at(double t, json step) {
+    step["at"] = t;
+    return step;
+}
+json tap(double t, const std::string& ui) {
+    return at(t, {{"do", "tap"}, {"ui", ui}});
+}
+json call(double t, const std::string& operation) {
+    return at(t, {{"do", "call"},
+                  {"object", kCalendar},
+                  {"component", kInterface},
+                  {"operation", operation}});
+}
+json inspect(double t, const std::string& object) {
+    return at(t, {{"do", "inspect"}, {"object", object}, {"children", true}});
+}
+json set_key(double t, const std::string& key, json value) {
+    return at(t, {{"do", "set"}, {"key", key}, {"value", value}});
+}
+
+// Objects by path as the inspections at one time of the run saw them.
+class Seen {
+  public:
+    Seen(const scenario::Run& run, double t) {
+        for (const auto& e : run.of_type("inspect")) {
+            const double when = e.value("t", -1.0);
+            if (when < t - 1e-6 || when > t + 0.03) continue;
+            objects_[e.value("object", "")] = e;
+            for (const auto& c : e.value("children", json::array())) {
+                objects_[c.value("object", "")] = c;
+                all_.push_back(c);
+            }
         }
-    };
-    walk(scene.at("objects"), "");
-    return found;
-}
-
-// The object as the latest inspect event that holds it saw it.
-json inspected(const scenario::Run& run, const std::string& path) {
-    json seen;
-    for (const auto& e : run.of_type("inspect")) {
-        if (e.value("object", "") == path) seen = e;
-        for (const auto& c : e.value("children", json::array()))
-            if (c.value("object", "") == path) seen = c;
     }
-    if (seen.is_null()) ADD_FAILURE() << "no inspect of " << path;
-    return seen.is_null() ? json::object() : seen;
+    json object(const std::string& path) const {
+        auto it = objects_.find(path);
+        if (it != objects_.end()) return it->second;
+        ADD_FAILURE() << "no inspect of " << path;
+        return json::object();
+    }
+    bool active(const std::string& path) const { return object(path).value("active", false); }
+    json fields(const std::string& path, const std::string& type) const {
+        for (const auto& c : object(path).value("components", json::array()))
+            if (c.value("type", "") == type) return c["fields"];
+        return json::object();
+    }
+    std::string text(const std::string& path) const {
+        return fields(path, "UI::Text").value("text", "(no label)");
+    }
+    // The calendar's day to claim and last day claimed.
+    std::pair<int, int> days() const {
+        const json f = fields(kCalendar, "MAINCONTROLLER::DailyRewards");
+        return {f.value("availableReward", -1), f.value("lastReward", -1)};
+    }
+    // Every card's state (0 available, 1 not yet, 2 claimed), by day (the
+    // cards share one name).
+    std::vector<int> cards() const {
+        std::map<int, int> by_day;
+        for (const auto& o : all_) {
+            for (const auto& c : o.value("components", json::array())) {
+                if (c.value("type", "") != "MAINCONTROLLER::DailyRewardUI") continue;
+                by_day[c["fields"].value("day", 0)] = c["fields"].value("state", -1);
+            }
+        }
+        std::vector<int> states;
+        for (const auto& [day, state] : by_day) states.push_back(state);
+        return states;
+    }
+
+  private:
+    std::map<std::string, json> objects_;
+    std::vector<json> all_;
+};
+
+// A loopback port nobody listens on now.
+int free_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
 }
 
-json field(const json& object, const std::string& type, const std::string& name) {
-    for (const auto& c : object.value("components", json::array()))
-        if (c.value("type", "") == type) return c.at("fields").value(name, json());
-    return json();
+bool listening(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
 }
 
-TEST(DailyRewardScenario, AGuestsFirstVisitToTheHangarClaimsDayOneOnTheAccount) {
-    const std::string calendar = calendar_path();
-    if (calendar.empty()) GTEST_SKIP() << "the hangar scene holds no res:Menu/DailyReward";
-    const std::string window = calendar + "/Panel/Window";
-    const json call = {{"at", 0.1},
-                       {"do", "call"},
-                       {"object", "/CloudManager"},
-                       {"component", "MAINCONTROLLER::CloudManager"},
-                       {"operation", "MobileIdLogin"}};
-    const json actions = json::array(
-        {call,
-         {{"at", 0.2}, {"do", "wait_backend"}},
-         {{"at", 1.0}, {"do", "inspect"}, {"object", calendar}, {"children", true}},
-         {{"at", 1.1}, {"do", "tap"}, {"ui", window + "/Claim"}},
-         {{"at", 1.2}, {"do", "wait_backend"}},
-         {{"at", 1.5}, {"do", "inspect"}, {"object", "/CloudManager"}},
-         {{"at", 1.5}, {"do", "inspect"}, {"object", calendar + "/Panel"}, {"children", true}},
-         {{"at", 1.6}, {"do", "quit"}}});
+// The service of the shipped title with one change: a player may be credited
+// at most 12 rubies a day, so a clock moved on cannot credit a second ruby card.
+class Service {
+  public:
+    explicit Service(const scenario::Sandbox& sandbox) : port_(free_port()) {
+        std::ifstream in(std::string(SKYDUEL_ASSET_DIR) + "/backend/title.json");
+        json title = json::parse(in, nullptr, true, true);
+        title["currency_grants"]["RU"] = {{"per_request", 12}, {"per_day", 12}};
+        const std::string title_file = sandbox.path("title.json").string();
+        std::ofstream(title_file) << title.dump();
+        std::filesystem::create_directories(sandbox.path("service"));
+        const std::string port = std::to_string(port_);
+        const std::string db = "sqlite:" + sandbox.path("service/backend.sqlite3").string();
+        std::vector<const char*> argv = {
+            SKYDUEL_BACKEND_PROGRAM, "--port",      port.c_str(), "--db", db.c_str(), "--title",
+            title_file.c_str(),      "--log-level", "warning",    nullptr};
+        const std::string log = sandbox.path("backend.log").string();
+        posix_spawn_file_actions_t output;
+        posix_spawn_file_actions_init(&output);
+        posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&output, 1, 2);
+        if (posix_spawn(&pid_, SKYDUEL_BACKEND_PROGRAM, &output, nullptr,
+                        const_cast<char**>(argv.data()), environ) != 0)
+            pid_ = 0;
+        posix_spawn_file_actions_destroy(&output);
+        for (int i = 0; pid_ && i < 200 && !listening(port_); ++i)
+            std::this_thread::sleep_for(chr::milliseconds(50));
+    }
+    ~Service() {
+        if (!pid_) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool up() const { return pid_ && listening(port_); }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    int port_;
+    pid_t pid_ = 0;
+};
+
+// Whole hours that put the calendar's clock in the 20:00 hour of the device's day.
+int hours_to_evening() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return (20 - local.tm_hour + 24) % 24;
+}
+
+int count(const scenario::Run& run, const std::string& route, json status) {
+    int n = 0;
+    for (const auto& e : run.of_type("backend"))
+        n += e.value("route", "") == route && e.value("status", json()) == status;
+    return n;
+}
+
+bool logged(const scenario::Run& run, const std::string& text) {
+    for (const auto& l : run.of_type("log"))
+        if (l.value("line", "").find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST(DailyRewardScenario, TheHangarsCalendarThroughItsDaysOnTheService) {
     scenario::Sandbox sandbox;
-    std::ofstream(sandbox.path("script.json")) << json{{"actions", actions}}.dump();
-    const scenario::Run run = sandbox.play("--scene 0HANGAR_SCENE --seconds 5 --script '" +
-                                           sandbox.path("script.json").string() + "'");
+    const Service service(sandbox);
+    ASSERT_TRUE(service.up()) << "the backend service did not start: "
+                              << std::ifstream(sandbox.path("backend.log")).rdbuf();
+    const int evening = hours_to_evening();
+    // The calendar's clock once it has been moved on 48 hours after the claim;
+    // a last claim 30 hours before that is yesterday's.
+    const auto then = chr::time_point_cast<chr::microseconds>(chr::system_clock::now()) +
+                      chr::hours(evening + 48 - 30);
+    const std::string yesterday = MAINCONTROLLER::format_round_trip(then, 0);
+
+    std::vector<json> steps = {
+        at(0.05, {{"do", "wait_backend"}}),
+        inspect(0.1, kCalendar),  // the first-run language choice
+        tap(0.15, "/Canvas/Login/Card/Languages/English"),
+        inspect(0.2, kCalendar),  // the login buttons
+        tap(0.25, "/Canvas/Login/Card/Buttons/Guest"),
+        at(0.3, {{"do", "wait_backend"}}),
+        inspect(0.5, kCalendar),  // the main screen under the first-play name window
+        inspect(0.5, "/Canvas/Main/FirstWindow"),
+        tap(0.6, "/Canvas/Main/FirstWindow/Card/Ok"),
+        at(0.65, {{"do", "wait_backend"}}),
+        inspect(0.8, kCalendar),  // first start: day 1 at once
+        tap(0.9, std::string(kWindow) + "/Claim"),
+        at(0.95, {{"do", "wait_backend"}}),
+        inspect(1.1, kCalendar),  // the claim at 20:00
+        tap(1.2, "/DailyReward/Panel/RewardWindow/Box/Ok"),
+        inspect(1.3, kCalendar),
+        call(1.35, "Show"),
+    };
+    double t = 1.4;
+    auto hours = [&](int n) {
+        for (int i = 0; i < n; ++i, t += 0.02) steps.push_back(call(t, "AdvanceHour"));
+        t += 0.05;
+    };
+    hours(23);
+    const double at_23h = t;
+    steps.push_back(inspect(at_23h, kCalendar));  // 19:00 the next day
+    t += 0.05;
+    hours(1);
+    const double at_24h = t;
+    steps.push_back(inspect(at_24h, kCalendar));  // 20:00 the next day
+    t += 0.05;
+    hours(23);
+    const double at_47h = t;
+    steps.push_back(inspect(at_47h, kCalendar));  // 19:00 the day after
+    t += 0.05;
+    hours(1);
+    const double at_48h = t;
+    steps.push_back(inspect(at_48h, kCalendar));  // 20:00 two days later: the streak is broken
+    // Yesterday's claim was the last card of the row.
+    const double row_again = t + 0.1;
+    steps.push_back(set_key(row_again, "LastRewardTime", yesterday));
+    steps.push_back(set_key(row_again, "LastReward", 7));
+    steps.push_back(call(row_again + 0.02, "Refresh"));
+    steps.push_back(inspect(row_again + 0.05, kCalendar));
+    // Yesterday's claim was day 4: day 5 is 5 rubies.
+    const double ruby = row_again + 0.15;
+    steps.push_back(set_key(ruby, "LastReward", 4));
+    steps.push_back(call(ruby + 0.02, "Refresh"));
+    steps.push_back(inspect(ruby + 0.05, kCalendar));
+    steps.push_back(tap(ruby + 0.1, std::string(kWindow) + "/Claim"));
+    steps.push_back(at(ruby + 0.15, {{"do", "wait_backend"}}));
+    steps.push_back(inspect(ruby + 0.3, kCalendar));
+    steps.push_back(inspect(ruby + 0.3, "/CloudManager"));
+    steps.push_back(tap(ruby + 0.35, "/DailyReward/Panel/RewardWindow/Box/Ok"));
+    steps.push_back(call(ruby + 0.4, "Show"));
+    // The clock moved on twice more: 400 coins, then 10 rubies that the day's
+    // grant limit of the service refuses.
+    t = ruby + 0.5;
+    for (const int day : {6, 7}) {
+        steps.push_back(call(t, "AdvanceDay"));
+        steps.push_back(tap(t + 0.05, std::string(kWindow) + "/Claim"));
+        steps.push_back(at(t + 0.1, {{"do", "wait_backend"}}));
+        if (day == 6) {
+            steps.push_back(tap(t + 0.2, "/DailyReward/Panel/RewardWindow/Box/Ok"));
+            steps.push_back(call(t + 0.25, "Show"));
+        }
+        t += 0.35;
+    }
+    const double refused = t;
+    steps.push_back(inspect(refused, kCalendar));
+    steps.push_back(inspect(refused, "/CloudManager"));
+    steps.push_back(at(refused + 0.1, {{"do", "quit"}}));
+
+    std::ofstream(sandbox.path("script.json")) << json{{"actions", steps}}.dump();
+    // The refusal's error report from the cloud manager.
+    test_support::ExpectLogError refusal("GrantLimitExceeded");
+    ::setenv("SKYDUEL_BACKEND_URL", service.url().c_str(), 1);
+    const scenario::Run run = sandbox.play(
+        "--scene 0HANGAR_SCENE --seconds 30 --set DebugTime=" + std::to_string(evening) +
+        " --script '" + sandbox.path("script.json").string() + "'");
+    ::unsetenv("SKYDUEL_BACKEND_URL");
     ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
 
-    // Opened by itself once the profile was in, day 1 waiting (as seen before the tap).
-    const auto first = run.of_type("inspect").front();
-    bool open = false, waiting = false;
-    for (const auto& c : first.value("children", json::array())) {
-        open |= c.value("object", "") == calendar + "/Panel" && c.value("active", false);
-        waiting |= c.value("object", "") == window + "/TimeDue" &&
-                   field(c, "UI::Text", "text") == "You can claim your reward!";
+    // Not over the language choice, the login or the first-play name window.
+    for (const double when : {0.1, 0.2, 0.5}) {
+        const Seen seen(run, when);
+        EXPECT_FALSE(seen.active("/DailyReward/Panel")) << "at " << when;
+        EXPECT_EQ(seen.days(), std::make_pair(1, 0)) << "at " << when;
     }
-    EXPECT_TRUE(open);
-    EXPECT_TRUE(waiting);
-    // Credited, then shown: the reward window, the balance reloaded from the service.
-    int credited = 0;
-    for (const auto& e : run.of_type("backend"))
-        credited += e.value("route", "") == "POST /v1/currency/add" && e.value("status", 0) == 200;
-    EXPECT_EQ(credited, 1);
-    EXPECT_EQ(field(inspected(run, calendar + "/Panel/RewardWindow/Box/Text"), "UI::Text", "text"),
-              "You received 100 coins!");
-    const json stats = field(inspected(run, "/CloudManager"), "MAINCONTROLLER::CloudManager",
-                             "serverLoadedData")["playerstatistics"];
-    EXPECT_EQ(stats["playercoin"], 1000 + 100);
+    EXPECT_TRUE(Seen(run, 0.5).active("/Canvas/Main/FirstWindow"));
+
+    // First start: the calendar opens on the main screen with day 1 to claim.
+    const Seen first(run, 0.8);
+    EXPECT_TRUE(first.active("/DailyReward/Panel"));
+    EXPECT_TRUE(first.active(std::string(kWindow) + "/Claim"));
+    EXPECT_FALSE(first.active(std::string(kWindow) + "/Close"));
+    EXPECT_FALSE(first.active("/DailyReward/Panel/Debug"));  // isDebug is off in the hangar
+    EXPECT_EQ(first.text(std::string(kWindow) + "/TimeDue"), "You can claim your reward!");
+    EXPECT_EQ(first.cards(), (std::vector<int>{0, 1, 1, 1, 1, 1, 1}));
+
+    // The claim at 20:00: 100 coins, shown once the service has added them.
+    const Seen claimed(run, 1.1);
+    EXPECT_EQ(claimed.text("/DailyReward/Panel/RewardWindow/Box/Text"), "You received 100 coins!");
+    EXPECT_EQ(claimed.days(), std::make_pair(0, 1));
+    EXPECT_EQ(claimed.cards(), (std::vector<int>{2, 1, 1, 1, 1, 1, 1}));
+    EXPECT_FALSE(Seen(run, 1.3).active("/DailyReward/Panel"));  // OK closes the calendar
+
+    // 23 hours later nothing waits; the countdown says an hour.
+    const Seen later(run, at_23h);
+    EXPECT_EQ(later.days(), std::make_pair(0, 1));
+    EXPECT_FALSE(later.active(std::string(kWindow) + "/Claim"));
+    EXPECT_TRUE(later.active(std::string(kWindow) + "/Close"));
+    EXPECT_EQ(later.text(std::string(kWindow) + "/TimeDue").rfind("Come back in 00:59:", 0), 0u)
+        << later.text(std::string(kWindow) + "/TimeDue");
+    // From 20:00 the next day until 20:00 the day after, day 2.
+    for (const double when : {at_24h, at_47h}) {
+        const Seen seen(run, when);
+        EXPECT_EQ(seen.days(), std::make_pair(2, 1)) << "at " << when;
+        EXPECT_EQ(seen.cards(), (std::vector<int>{2, 0, 1, 1, 1, 1, 1}));
+        EXPECT_TRUE(seen.active(std::string(kWindow) + "/Claim"));
+    }
+    // At 20:00 two days later the streak is broken: day 1 again.
+    const Seen broken(run, at_48h);
+    EXPECT_EQ(broken.days(), std::make_pair(1, 0));
+    EXPECT_EQ(broken.cards(), (std::vector<int>{0, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(logged(run, " Prize reset "));
+    EXPECT_TRUE(logged(run, " Last claim was 48 hours ago."));
+
+    // The day after the last card of the row, day 1 again.
+    const Seen again(run, row_again + 0.05);
+    EXPECT_EQ(again.days(), std::make_pair(1, 0));
+    EXPECT_EQ(again.cards(), (std::vector<int>{0, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(logged(run, " Last claim was 30 hours ago."));
+
+    // A "Ruby" card of 5 lands on the service, and the balances are read back.
+    EXPECT_EQ(Seen(run, ruby + 0.05).days(), std::make_pair(5, 4));
+    const Seen rubies(run, ruby + 0.3);
+    EXPECT_EQ(rubies.text("/DailyReward/Panel/RewardWindow/Box/Text"), "You received 5 rubies!");
+    EXPECT_EQ(rubies.days(), std::make_pair(0, 5));
+    const json stats = rubies.fields("/CloudManager", "MAINCONTROLLER::CloudManager")
+                           .value("serverLoadedData", json::object())
+                           .value("playerstatistics", json::object());
+    EXPECT_EQ(stats.value("playerruby", -1), 20 + 5);
+    EXPECT_EQ(stats.value("playercoin", -1), 1000 + 100);
+    EXPECT_TRUE(logged(run, " Reward [5 Ruby] Claimed!"));
+
+    // Day 6 credits its coins; day 7's rubies pass the day's grant limit of
+    // the service: refused, logged with the service's code, nothing recorded,
+    // and the window says so with the card still to claim.
+    EXPECT_EQ(count(run, "POST /v1/currency/add", 200), 3);
+    EXPECT_EQ(count(run, "POST /v1/currency/add", 429), 1);
+    EXPECT_TRUE(logged(run, "The daily reward of day 7 was not credited (GrantLimitExceeded)"));
+    const Seen no(run, refused);
+    EXPECT_EQ(no.days(), std::make_pair(7, 6));
+    EXPECT_TRUE(no.active(std::string(kWindow) + "/Claim"));
+    EXPECT_FALSE(no.active("/DailyReward/Panel/RewardWindow"));
+    EXPECT_EQ(no.text(std::string(kWindow) + "/TimeDue"),
+              "Your reward could not be added. Try again later.");
+    const json after = no.fields("/CloudManager", "MAINCONTROLLER::CloudManager")
+                           .value("serverLoadedData", json::object())
+                           .value("playerstatistics", json::object());
+    EXPECT_EQ(after.value("playerruby", -1), 20 + 5);
+    EXPECT_EQ(after.value("playercoin", -1), 1000 + 100 + 400);
+
     runtime::KeyValueStore store(sandbox.path("data") / "store.db");
-    EXPECT_EQ(store.get_int("LastReward"), 1);
+    EXPECT_EQ(store.get_int("LastReward"), 6);
 }
 
 }  // namespace
