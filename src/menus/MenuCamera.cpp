@@ -3,9 +3,13 @@
 #include <cmath>
 #include <utility>
 
+#include "menus/OrientationLayout.h"
 #include "runtime/Log.h"
+#include "runtime/Time.h"
+#include "runtime/Transform.h"
 #include "runtime/input/CrossPlatformInput.h"
 #include "runtime/input/Input.h"
+#include "runtime/math/Mathf.h"
 
 namespace MAINCONTROLLER {
 
@@ -19,6 +23,11 @@ void MenuCamera::describe(runtime::TypeBuilder<MenuCamera>& t) {
     t.base<CameraOrbit>();
     t.field("uiOrbitRes", &MenuCamera::uiOrbitRes);
     t.field("views", &MenuCamera::views);
+    t.field("shiftX", &MenuCamera::shiftX);
+    t.field("shiftY", &MenuCamera::shiftY);
+    t.field("newShiftX", &MenuCamera::newShiftX);
+    t.field("newShiftY", &MenuCamera::newShiftY);
+    t.field("portraitDistanceScale", &MenuCamera::portraitDistanceScale);
     t.operation<const std::string&>("ShowScreen", &MenuCamera::ShowScreen);
 }
 
@@ -38,6 +47,7 @@ void MenuCamera::onStart() {
     velY = 18.0f;
     allowTouchOrbit = true;
     newDistance = distance;
+    distance_scale_ = wanted_distance_scale();
     started_ = true;
     if (!pending_screen_.empty()) ShowScreen(std::exchange(pending_screen_, {}));
 }
@@ -65,6 +75,20 @@ void MenuCamera::onLateUpdate() {
     if (!target) return;
     read_input();
     ease_and_place();
+    // The orbit slides sideways in the view so the aircraft sits beside the
+    // screen's panels rather than under them.
+    const float dt = runtime::Time::delta_time();
+    shiftX = runtime::mathf::lerp(shiftX, newShiftX, dt);
+    shiftY = runtime::mathf::lerp(shiftY, newShiftY, dt);
+    distance_scale_ = runtime::mathf::lerp(distance_scale_, wanted_distance_scale(), dt);
+    runtime::Transform& me = transform();
+    const runtime::Vector3 pivot = target->position();
+    me.set_position(pivot + (me.position() - pivot) * distance_scale_ -
+                    me.rotation() * runtime::Vector3(shiftX, shiftY, 0.0f));
+}
+
+float MenuCamera::wanted_distance_scale() const {
+    return OrientationLayout::is_portrait() ? portraitDistanceScale : 1.0f;
 }
 
 void MenuCamera::ShowScreen(const std::string& screen) {
@@ -86,6 +110,8 @@ void MenuCamera::apply_view(const MenuCameraView& v) {
     velX = v.xVal + 360.0f * std::round((x - v.xVal) / 360.0f);
     velY = v.yVal;
     if (v.distance > 0.0f) newDistance = v.distance;
+    newShiftX = v.shiftX;
+    newShiftY = v.shiftY;
 }
 
 void MenuCamera::show_screen(std::string_view screen) {

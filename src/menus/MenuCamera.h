@@ -28,6 +28,13 @@ class MenuCamera : public CameraOrbit {
     runtime::Touch touch;
     // The view of each menu screen (ShowScreen).
     std::vector<MenuCameraView> views;
+    // Where the aircraft sits on the screen now, and where it is easing to
+    // (metres right of and above the middle of the view).
+    float shiftX = 0.0f, shiftY = 0.0f;
+    float newShiftX = 0.0f, newShiftY = 0.0f;
+    // On a screen taller than wide the camera stands this much farther off,
+    // so the aircraft still fits between the screen's sides.
+    float portraitDistanceScale = 1.0f;
 
     static constexpr const char* type_name = "MAINCONTROLLER::MenuCamera";
     static void describe(runtime::TypeBuilder<MenuCamera>& t);
@@ -52,10 +59,12 @@ class MenuCamera : public CameraOrbit {
   private:
     void read_input();
     void apply_view(const MenuCameraView& v);
+    float wanted_distance_scale() const;
 
     // A screen shown before the first run, applied after the start angles.
     std::string pending_screen_;
     bool started_ = false;
+    float distance_scale_ = 1.0f;
 };
 
 }  // namespace MAINCONTROLLER
