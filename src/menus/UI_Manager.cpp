@@ -287,6 +287,8 @@ void UI_Manager::onUpdate() {
         CloseRecoverForm();
     } else if (addLoginPanel && addLoginPanel->active_in_hierarchy()) {
         CloseAddLogin();
+    } else if (dailyReward && dailyReward->is_open()) {
+        dailyReward->Close();
     } else if (state == State::Main) {
         AskQuit();
     } else if (state == State::ModeChoiceui && hangarmanager && hangarmanager->timemode != 0) {

@@ -82,6 +82,8 @@ class DailyRewardsInterface : public runtime::Component {
 
     // Checks the rewards and shows every card's state.
     void Refresh();
+    // The calendar's panel is shown.
+    bool is_open() const { return panel && panel->active_self(); }
 
   private:
     void build_cards();

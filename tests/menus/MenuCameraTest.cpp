@@ -9,6 +9,7 @@
 #include "menus/SLIDER.h"
 #include "menus/customlogo.h"
 #include "runtime/Resources.h"
+#include "runtime/Transform.h"
 #include "runtime/input/InputState.h"
 #include "runtime/math/Quaternion.h"
 #include "runtime/ui/Image.h"
@@ -178,6 +179,24 @@ TEST_F(MenuCameraTest, MouseOrbitTurnsByTheMouseAxesWhileTouchOrbitIsOff) {
     EXPECT_TRUE(cam.orbit);
     EXPECT_NEAR(cam.velX, yaw + 1.0f * 120 * 0.02f, 1e-3f);
     input->mouse_button_up(1);
+}
+
+TEST_F(MenuCameraTest, AViewSetsTheJetBelowPanelsAndAPortraitScreenStandsFartherOff) {
+    MenuCamera& cam = hangar();
+    cam.ShowScreen("ModeChoiceui");
+    frames(900);
+    // The jet sits below the middle of the view: the camera looks above it.
+    const runtime::Transform& me = engine->find("MenuCameraRig")->transform();
+    const Vector3 to_jet = Vector3(0, 2, 0) - me.position();
+    EXPECT_NEAR(Vector3::dot(to_jet, me.up()), -6.6f, 0.05f);
+    EXPECT_NEAR(Vector3::dot(to_jet, me.right()), 0.0f, 0.05f);
+    EXPECT_NEAR(Vector3::dot(to_jet, me.forward()), 22.0f, 0.1f);
+
+    // A screen taller than wide: 1.6 times as far along the view.
+    input->set_screen_size(800, 1280);
+    frames(900);
+    EXPECT_NEAR(Vector3::dot(Vector3(0, 2, 0) - me.position(), me.forward()), 22.0f * 1.6f, 0.2f);
+    input->set_screen_size(1280, 720);
 }
 
 /* SMALL MENU COMPONENTS */

@@ -269,7 +269,10 @@ TEST(DailyRewardScenario, TheHangarsCalendarThroughItsDaysOnTheService) {
     steps.push_back(at(ruby + 0.15, {{"do", "wait_backend"}}));
     steps.push_back(inspect(ruby + 0.3, kCalendar));
     steps.push_back(inspect(ruby + 0.3, "/CloudManager"));
-    steps.push_back(tap(ruby + 0.35, "/DailyReward/Panel/RewardWindow/Box/Ok"));
+    // Escape closes the calendar before it asks to quit.
+    steps.push_back(at(ruby + 0.33, {{"do", "key"}, {"key", "Escape"}}));
+    steps.push_back(inspect(ruby + 0.36, kCalendar));
+    steps.push_back(inspect(ruby + 0.36, "/Canvas/Quit"));
     steps.push_back(call(ruby + 0.4, "Show"));
     // The clock moved on twice more: 400 coins, then 10 rubies that the day's
     // grant limit of the service refuses.
@@ -361,6 +364,8 @@ TEST(DailyRewardScenario, TheHangarsCalendarThroughItsDaysOnTheService) {
     EXPECT_EQ(stats.value("playerruby", -1), 20 + 5);
     EXPECT_EQ(stats.value("playercoin", -1), 1000 + 100);
     EXPECT_TRUE(logged(run, " Reward [5 Ruby] Claimed!"));
+    EXPECT_FALSE(Seen(run, ruby + 0.36).active("/DailyReward/Panel"));
+    EXPECT_FALSE(Seen(run, ruby + 0.36).active("/Canvas/Quit"));
 
     // Day 6 credits its coins; day 7's rubies pass the day's grant limit of
     // the service: refused, logged with the service's code, nothing recorded,

@@ -27,6 +27,9 @@ namespace {
 
 using nlohmann::json;
 
+// The daily reward calendar's close button: the calendar opens over the main screen.
+constexpr const char* kCloseCalendar = "/DailyReward/Panel/Window/CloseWindow";
+
 json at(double t, json step) {
     step["at"] = t;
     return step;
@@ -131,6 +134,7 @@ class HangarScenario : public ::testing::Test {
             tap(0.4, first + "/Ok"),
             wait_backend(0.45),
             inspect(0.5, "/Canvas"),
+            tap(0.55, kCloseCalendar),  // the daily reward, opened once the name was taken
             tap(0.6, "/Canvas/Main/Play"),
             inspect(0.65, "/Canvas/Modes/Menu/Waves"),
             tap(0.7, "/Canvas/Modes/Menu/Waves"),
@@ -145,6 +149,7 @@ class HangarScenario : public ::testing::Test {
         steps.push_back(tap(7.1, "/Canvas/Results/Panel/Exit"));
         steps.push_back(wait_backend(9.0));  // back in the hangar: the check and the login
         steps.push_back(inspect(9.1, "/Canvas"));
+        steps.push_back(tap(9.15, kCloseCalendar));
         steps.push_back(tap(9.2, "/Canvas/Main/LevelUp/Card/Ok"));
         steps.push_back(tap(9.3, "/Canvas/Main/Play"));
         steps.push_back(inspect(9.4, "/Canvas/Modes/Menu/Waves"));
@@ -238,8 +243,8 @@ TEST_F(HangarScenario, EveryModeStartsItsBattleFromTheModeScreen) {
             wait_backend(0.05), tap(0.1, "/Canvas/Login/Card/Languages/English"),
             tap(0.2, "/Canvas/Login/Card/Buttons/Guest"), wait_backend(0.25),
             // No name typed: the pilot flies as "No Name".
-            tap(0.3, "/Canvas/Main/FirstWindow/Card/Ok"), tap(0.4, "/Canvas/Main/Play"),
-            tap(0.5, std::string("/Canvas/Modes/Menu/") + c.card)};
+            tap(0.3, "/Canvas/Main/FirstWindow/Card/Ok"), tap(0.35, kCloseCalendar),
+            tap(0.4, "/Canvas/Main/Play"), tap(0.5, std::string("/Canvas/Modes/Menu/") + c.card)};
         if (c.fight_at > 0) steps.push_back(tap(c.fight_at, "/Canvas/Modes/Play"));
         steps.push_back(at(c.fight_at + 3.0, {{"do", "quit"}}));
         const scenario::Run run = play(steps);
@@ -258,9 +263,9 @@ TEST_F(HangarScenario, AWalkRoundTheHangarAndEscapeBack) {
     const scenario::Run run =
         play({wait_backend(0.05), tap(0.1, "/Canvas/Login/Card/Languages/English"),
               tap(0.2, "/Canvas/Login/Card/Buttons/Guest"), wait_backend(0.25),
-              tap(0.3, "/Canvas/Main/FirstWindow/Card/Ok"), tap(0.4, "/Canvas/Main/Side/Walk"),
-              at(1.0, {{"do", "key"}, {"key", "Escape"}}), wait_backend(1.5),
-              inspect(1.6, "/Canvas"), at(1.7, {{"do", "quit"}})});
+              tap(0.3, "/Canvas/Main/FirstWindow/Card/Ok"), tap(0.35, kCloseCalendar),
+              tap(0.4, "/Canvas/Main/Side/Walk"), at(1.0, {{"do", "key"}, {"key", "Escape"}}),
+              wait_backend(1.5), inspect(1.6, "/Canvas"), at(1.7, {{"do", "quit"}})});
     auto scenes = run.of_type("scene");
     ASSERT_EQ(scenes.size(), 3u);
     EXPECT_EQ(scenes[1]["scene"], "WALK_SCENE");
