@@ -1,5 +1,6 @@
 #include "menus/MenuCamera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -28,6 +29,9 @@ void MenuCamera::describe(runtime::TypeBuilder<MenuCamera>& t) {
     t.field("newShiftX", &MenuCamera::newShiftX);
     t.field("newShiftY", &MenuCamera::newShiftY);
     t.field("portraitDistanceScale", &MenuCamera::portraitDistanceScale);
+    t.field("keepInRoom", &MenuCamera::keepInRoom);
+    t.field("roomMin", &MenuCamera::roomMin);
+    t.field("roomMax", &MenuCamera::roomMax);
     t.operation<const std::string&>("ShowScreen", &MenuCamera::ShowScreen);
 }
 
@@ -83,8 +87,23 @@ void MenuCamera::onLateUpdate() {
     distance_scale_ = runtime::mathf::lerp(distance_scale_, wanted_distance_scale(), dt);
     runtime::Transform& me = transform();
     const runtime::Vector3 pivot = target->position();
-    me.set_position(pivot + (me.position() - pivot) * distance_scale_ -
-                    me.rotation() * runtime::Vector3(shiftX, shiftY, 0.0f));
+    const runtime::Vector3 offset = (me.position() - pivot) * distance_scale_ -
+                                    me.rotation() * runtime::Vector3(shiftX, shiftY, 0.0f);
+    me.set_position(pivot + offset * room_fraction(pivot, offset));
+}
+
+float MenuCamera::room_fraction(const runtime::Vector3& pivot,
+                                const runtime::Vector3& offset) const {
+    if (!keepInRoom) return 1.0f;
+    float k = 1.0f;
+    auto limit = [&k](float from, float by, float low, float high) {
+        if (by > 1e-4f && from + by > high) k = std::min(k, std::max(0.0f, (high - from) / by));
+        if (by < -1e-4f && from + by < low) k = std::min(k, std::max(0.0f, (low - from) / by));
+    };
+    limit(pivot.x, offset.x, roomMin.x, roomMax.x);
+    limit(pivot.y, offset.y, roomMin.y, roomMax.y);
+    limit(pivot.z, offset.z, roomMin.z, roomMax.z);
+    return k;
 }
 
 float MenuCamera::wanted_distance_scale() const {

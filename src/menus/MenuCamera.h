@@ -9,6 +9,7 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/input/Touch.h"
+#include "runtime/math/Vector3.h"
 
 namespace MAINCONTROLLER {
 
@@ -35,6 +36,11 @@ class MenuCamera : public CameraOrbit {
     // On a screen taller than wide the camera stands this much farther off,
     // so the aircraft still fits between the screen's sides.
     float portraitDistanceScale = 1.0f;
+    // With `keepInRoom`, the camera comes closer to the aircraft, along its
+    // line of sight, rather than leave the box from roomMin to roomMax (the
+    // hall's walls and roof).
+    bool keepInRoom = false;
+    runtime::Vector3 roomMin, roomMax;
 
     static constexpr const char* type_name = "MAINCONTROLLER::MenuCamera";
     static void describe(runtime::TypeBuilder<MenuCamera>& t);
@@ -60,6 +66,8 @@ class MenuCamera : public CameraOrbit {
     void read_input();
     void apply_view(const MenuCameraView& v);
     float wanted_distance_scale() const;
+    // How much of `offset` from the pivot stays inside the room (1: all).
+    float room_fraction(const runtime::Vector3& pivot, const runtime::Vector3& offset) const;
 
     // A screen shown before the first run, applied after the start angles.
     std::string pending_screen_;

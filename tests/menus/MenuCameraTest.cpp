@@ -199,6 +199,20 @@ TEST_F(MenuCameraTest, AViewSetsTheJetBelowPanelsAndAPortraitScreenStandsFarther
     input->set_screen_size(1280, 720);
 }
 
+TEST_F(MenuCameraTest, InARoomTheCameraComesCloserRatherThanPassTheRoof) {
+    MenuCamera& cam = hangar();
+    cam.keepInRoom = true;
+    cam.roomMin = Vector3(-50, 0.5, -50);
+    cam.roomMax = Vector3(50, 6, 50);
+    cam.ShowScreen("Customize");  // 11 m off, 30 degrees up: 7.5 m high
+    frames(600);
+    const runtime::Transform& me = engine->find("MenuCameraRig")->transform();
+    EXPECT_NEAR(me.position().y, 6.0f, 0.01f);
+    // Still on its line of sight to the jet.
+    const Vector3 to_jet = (Vector3(0, 2, 0) - me.position()).normalized();
+    EXPECT_GT(Vector3::dot(me.forward(), to_jet), 0.999f);
+}
+
 /* SMALL MENU COMPONENTS */
 
 class SmallMenuTest : public MenuCameraTest {};
