@@ -19,6 +19,10 @@ void TextLocalise::describe(runtime::TypeBuilder<TextLocalise>& t) {
 }
 
 void TextLocalise::onStart() {
+    // A label of a shared template whose instance gives no translations
+    // shows its own text (a symbol, a number, a name).
+    if (English.empty() && Arabic.empty() && French.empty() && Spanish.empty() && Chinese.empty())
+        return;
     text = get_component<runtime::Text>();
     if (!text) {
         runtime::Log::warning("Localised text on " + game_object().path() +

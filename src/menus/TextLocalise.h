@@ -11,7 +11,8 @@ namespace MAINCONTROLLER {
 
 // Beside a text label: the label's five translations. When it first runs it
 // remembers the label's font size, registers with the language manager and
-// shows the current language; the manager re-labels it on every switch.
+// shows the current language; the manager re-labels it on every switch. One
+// without any translation leaves its label alone.
 class TextLocalise : public runtime::Component {
   public:
     static constexpr const char* type_name = "MAINCONTROLLER::TextLocalise";
