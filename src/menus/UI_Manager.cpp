@@ -274,9 +274,9 @@ void UI_Manager::add_paint_schemes() {
 void UI_Manager::LoadValues() {
     aircraftIndex = 0;
     if (Stored::has(keys::Selectedaircraft)) aircraftIndex = stored_aircraft();
-    for (auto [slider, key] : {std::pair{&musicvolume, &keys::MusicVolume},
-                               std::pair{&uivolume, &keys::UiVolume},
-                               std::pair{&gameplayvolume, &keys::GameplayVolume}})
+    for (auto [slider, key] :
+         {std::pair{&musicvolume, &keys::MusicVolume}, std::pair{&uivolume, &keys::UiVolume},
+          std::pair{&gameplayvolume, &keys::GameplayVolume}})
         if (*slider) (*slider)->set_value_without_notify(Stored::get(*key));
     restore_music_volume();
     if (uisource) uisource->volume = Stored::get(keys::UiVolume);
@@ -752,7 +752,8 @@ void UI_Manager::attach_settings_controls() {
             if (self) (self.get()->*operation)();
         };
     };
-    if (musicvolume) musicvolume->onValueChanged.add_listener(on_change(&UI_Manager::SetMusicFromSlider));
+    if (musicvolume)
+        musicvolume->onValueChanged.add_listener(on_change(&UI_Manager::SetMusicFromSlider));
     if (uivolume) uivolume->onValueChanged.add_listener(on_change(&UI_Manager::SetUIFromSlider));
     if (gameplayvolume)
         gameplayvolume->onValueChanged.add_listener(on_change(&UI_Manager::SetGameplayFromSlider));
@@ -792,7 +793,8 @@ void UI_Manager::SetMusicFromSlider() {
     if (!musicvolume) return;
     Stored::set(keys::MusicVolume, musicvolume->value);
     if (musicsource) musicsource->volume = musicvolume->value;
-    if (SoundManager::instance) SoundManager::instance->SetSound(std::string(keys::MusicVolume.name));
+    if (SoundManager::instance)
+        SoundManager::instance->SetSound(std::string(keys::MusicVolume.name));
 }
 
 void UI_Manager::SetUIFromSlider() {
@@ -859,7 +861,8 @@ void UI_Manager::SetGraphicsQuality(int level) {
     Stored::set(keys::GraphicLevel, used);
     if (graphicLevel) graphicLevel->set_value_without_notify(used);
     for (std::size_t i = 0; i < graphicstoggle.size(); ++i)
-        if (graphicstoggle[i]) graphicstoggle[i]->set_is_on_without_notify(static_cast<int>(i) == used);
+        if (graphicstoggle[i])
+            graphicstoggle[i]->set_is_on_without_notify(static_cast<int>(i) == used);
 }
 
 void UI_Manager::ControlType(const std::string& choice) {
@@ -992,8 +995,8 @@ void UI_Manager::grant_achievement(int index, bool coins_given) {
     runtime::Ref<UI_Manager> self(this);
     auto refused = [self, index](const runtime::BackendError& error) {
         if (!self) return;
-        Log::warning("The reward of achievement " + std::to_string(index) +
-                     " was not granted (" + error.code + "); it is offered again");
+        Log::warning("The reward of achievement " + std::to_string(index) + " was not granted (" +
+                     error.code + "); it is offered again");
         erase(self->collecting_, index);
         if (self->state == State::Achivementui) self->Loadachievement(index);
     };
