@@ -213,6 +213,7 @@ void UI_Manager::describe(runtime::TypeBuilder<UI_Manager>& t) {
     t.operation("CloseReward", &UI_Manager::CloseReward);
     t.operation("RatingPanelChoice", &UI_Manager::RatingPanelChoice);
     t.operation("ShowRatingWindow", &UI_Manager::ShowRatingWindow);
+    t.operation("OfferRating", &UI_Manager::OfferRating);
     t.operation("CloseRatingWindow", &UI_Manager::CloseRatingWindow);
     t.operation<int>("SetStarsRating", &UI_Manager::SetStarsRating);
     t.operation("RateButton", &UI_Manager::RateButton);
@@ -1044,7 +1045,19 @@ void UI_Manager::CloseReward() {
 /* RATING AND SOCIAL PAGES */
 
 void UI_Manager::RatingPanelChoice() {
-    if (!Stored::has(keys::rated)) invoke("ShowRatingWindow", 4.0);
+    if (!Stored::has(keys::rated)) invoke("OfferRating", 4.0);
+}
+
+// The question waits for the main screen: it never covers the login, a lobby
+// counting down or a screen the player is busy with.
+void UI_Manager::OfferRating() {
+    const bool busy = (quitPanel && quitPanel->active_self()) ||
+                      (tutorialwindow && tutorialwindow->active_self());
+    if (state == State::Main && !busy) {
+        ShowRatingWindow();
+    } else {
+        invoke("OfferRating", 1.0);
+    }
 }
 
 void UI_Manager::ShowRatingWindow() {

@@ -222,6 +222,8 @@ class UI_Manager : public runtime::Component {
     /* RATING AND SOCIAL PAGES */
     void RatingPanelChoice();
     void ShowRatingWindow();
+    // The delayed call of the menu's start: the window once the main screen shows.
+    void OfferRating();
     // NOT NOW: the window comes back at the next start.
     void CloseRatingWindow();
     void SetStarsRating(int nb);

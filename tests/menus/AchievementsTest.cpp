@@ -49,9 +49,8 @@ TEST_F(AchievementsTest, EachGoalFillsItsBarAndOffersItsRewardOnceReached) {
 }
 
 TEST_F(AchievementsTest, ARewardIsCollectedOnceAndBothBalancesRiseOnTheService) {
-    open_extras_logged_in(extras_scene(), [](runtime::KeyValueStore& s) {
-        s.set_int("achievementunlocked0", 1);
-    });
+    open_extras_logged_in(extras_scene(),
+                          [](runtime::KeyValueStore& s) { s.set_int("achievementunlocked0", 1); });
     const int coins = service_balance("CO"), rubies = service_balance("RU");
     statistics().playerlevel = 10;
     ui().AchievmentPanelOpen();
@@ -137,10 +136,25 @@ TEST_F(AchievementsTest, StarsMarkALowRatingAndTheRateButtonOpensTheStoreOnlyWit
 }
 
 TEST_F(AchievementsTest, TheRatingWindowComesFourSecondsAfterTheStartUntilRated) {
-    open_extras();
+    open_extras_logged_in();
     run_seconds(3.5);
     EXPECT_FALSE(shown("/Rate"));
     run_seconds(1.0);
+    EXPECT_TRUE(shown("/Rate"));
+}
+
+// It waits for the main screen: not over the login or another screen.
+TEST_F(AchievementsTest, TheRatingWindowWaitsForTheMainScreen) {
+    open_extras();
+    run_seconds(6.0);
+    EXPECT_FALSE(shown("/Rate"));  // still on the login screen
+    ui().state = State::Main;
+    ui().UpdateUI();
+    ui().ModeSelect();
+    run_seconds(2.0);
+    EXPECT_FALSE(shown("/Rate"));
+    ui().Back();
+    run_seconds(1.1);
     EXPECT_TRUE(shown("/Rate"));
 }
 
