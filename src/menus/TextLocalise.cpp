@@ -30,6 +30,7 @@ void TextLocalise::onStart() {
         return;
     }
     startsize = text->fontSize;
+    startalignment = text->alignment;
     if (LangageManager::instance) {
         LangageManager::instance->textlist.push_back(this);
     } else {
@@ -80,8 +81,33 @@ void TextLocalise::show(const std::string& translation, const char* language) {
     text->text = translation;
 }
 
+namespace {
+
+runtime::TextAnchor mirrored(runtime::TextAnchor a) {
+    using A = runtime::TextAnchor;
+    switch (a) {
+        case A::UpperLeft:
+            return A::UpperRight;
+        case A::UpperRight:
+            return A::UpperLeft;
+        case A::MiddleLeft:
+            return A::MiddleRight;
+        case A::MiddleRight:
+            return A::MiddleLeft;
+        case A::LowerLeft:
+            return A::LowerRight;
+        case A::LowerRight:
+            return A::LowerLeft;
+        default:
+            return a;
+    }
+}
+
+}  // namespace
+
 void TextLocalise::specialforarabic() {
     if (!text) return;
+    text->alignment = mirrored(startalignment);
     if (LangageManager::instance) text->font = LangageManager::instance->arabicfont;
     text->lineSpacing = -1.0f;
     text->fontSize = static_cast<int>(static_cast<float>(startsize) * 0.73f);
@@ -89,6 +115,7 @@ void TextLocalise::specialforarabic() {
 
 void TextLocalise::specialforother() {
     if (!text) return;
+    text->alignment = startalignment;
     text->fontSize = startsize;
     text->lineSpacing = 1.0f;
     if (LangageManager::instance) text->font = LangageManager::instance->otherfont;

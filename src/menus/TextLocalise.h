@@ -23,6 +23,9 @@ class TextLocalise : public runtime::Component {
     std::string Chinese;
     runtime::Ref<runtime::Text> text;
     int startsize = 0;
+    // The label's alignment when it first runs; Arabic reads from the right,
+    // so its lines start at the other side.
+    runtime::TextAnchor startalignment = runtime::TextAnchor::UpperLeft;
 
     static void describe(runtime::TypeBuilder<TextLocalise>& t);
 
@@ -30,7 +33,8 @@ class TextLocalise : public runtime::Component {
 
     // Shows the language manager's current language with its font and size.
     void switchtolangage();
-    // The Arabic font, line spacing -1, 73 % of the first-run size.
+    // The Arabic font, line spacing -1, 73 % of the first-run size, aligned
+    // from the right where the label was aligned from the left (and back).
     void specialforarabic();
     // The other font, line spacing 1, the first-run size.
     void specialforother();

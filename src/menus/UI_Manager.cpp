@@ -556,6 +556,9 @@ void UI_Manager::UpdateUI() {
             hide(loginPanel, achievementPanel);
             clear_price();
             set_menu_state("SETTINGS");
+            // The first-play window may have named the pilot since the menu started.
+            if (playerName && Stored::has(keys::playername) && !playerName->is_focused())
+                playerName->set_text_without_notify(Stored::get(keys::playername));
             if (CloudManager::CM) {
                 const PlayerStatistics& s = CloudManager::CM->serverLoadedData.playerstatistics;
                 set_text(playerwin, std::to_string(s.playerwins));

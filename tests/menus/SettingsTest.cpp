@@ -175,6 +175,11 @@ TEST_F(SettingsTest, ANameTheServiceTakesIsKeptAndOneItRefusesIsUndone) {
     field.set_text_without_notify("");
     ui().SetPlayerNameFromInputField();
     EXPECT_EQ(field.text, "Maverick");
+
+    // A name given elsewhere (the first-play window) shows when the settings open.
+    store->set_string("playername", "Ghost");
+    ui().Settings();
+    EXPECT_EQ(field.text, "Ghost");
 }
 
 }  // namespace
