@@ -817,7 +817,7 @@ void UI_Manager::SetGameplayFromSlider() {
 
 void UI_Manager::SetPlayerNameFromInputField() {
     if (!playerName) return;
-    const std::string stored = Stored::get(keys::playername);
+    const std::string stored = Stored::has(keys::playername) ? Stored::get(keys::playername) : "";
     const std::string typed = playerName->text;
     if (typed == stored) return;
     auto refuse = [this, stored](const std::string& why) {

@@ -36,7 +36,9 @@ class Hangar_Manager;
 // refresh (UpdateUI) that switches the panels for it, Back, the coin and
 // ruby balances, the login panel wired to the cloud manager, the first-run
 // language choice, the dogfight lobby cards, and the battle launches with
-// their loading bar. Every start of the menu scene begins on the login screen.
+// their loading bar; the settings screen, the achievements and their rewards,
+// the rating window, the studio's pages and the menu tour. Every start of the
+// menu scene begins on the login screen.
 class UI_Manager : public runtime::Component {
   public:
     static constexpr const char* type_name = "MAINCONTROLLER::UI_Manager";
