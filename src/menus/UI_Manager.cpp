@@ -826,16 +826,16 @@ void UI_Manager::SetPlayerNameFromInputField() {
         set_text(playerNameMessage, why);
     };
     if (typed.empty()) {
-        refuse("A pilot needs a name.");
+        refuse(LangageManager::phrase("A pilot needs a name."));
         return;
     }
     // The name is the account's user name too, which the service keeps unique.
     CloudManager* cm = CloudManager::CM.get();
     if (!cm || !cm->has_session()) {
-        refuse("Not signed in: your name was not saved.");
+        refuse(LangageManager::phrase("Not signed in: your name was not saved."));
         return;
     }
-    set_text(playerNameMessage, "Saving your name...");
+    set_text(playerNameMessage, LangageManager::phrase("Saving your name..."));
     runtime::Ref<UI_Manager> self(this);
     cm->SetPlayerName(typed, [self, typed, refuse](const runtime::BackendError* error) {
         if (!self) return;
@@ -846,7 +846,8 @@ void UI_Manager::SetPlayerNameFromInputField() {
         } else if (error->code == "UsernameTaken") {
             refuse("\"" + typed + "\" is taken by another pilot.");
         } else if (error->code == "InvalidRequest") {
-            refuse("A name has 3 to 20 letters, digits, - or _, without spaces.");
+            refuse(LangageManager::phrase(
+                "A name has 3 to 20 letters, digits, - or _, without spaces."));
         } else {
             refuse("Your name could not be saved (" + error->code + ").");
         }

@@ -86,6 +86,30 @@ TEST_F(HangarSceneTest, SwitchingTheLanguageRelabelsTheScreensAtOnce) {
     EXPECT_EQ(label("/Canvas/Login/Card/Buttons/Guest/Label"), "PLAY AS GUEST");
 }
 
+// Texts the game writes itself come from the phrase book in the player's language.
+TEST_F(HangarSceneTest, TheGamesOwnTextsFollowTheLanguageThroughThePhraseBook) {
+    using MAINCONTROLLER::LangageManager;
+    open_hangar([](runtime::KeyValueStore& s) {
+        s.set_string("firsttime", "true");
+        s.set_string("LoginMethod", "guest");
+        s.set_int("firstplay", 1);
+        s.set_string("langage", "French");
+    });
+    settle();
+    EXPECT_EQ(label("/Canvas/TopBar/PlayerCard/Rank"), "ÉLÈVE PILOTE");
+    EXPECT_EQ(label("/Canvas/TopBar/PlayerCard/Level"), "NIV : 1");
+    EXPECT_EQ(label("/Canvas/Network/Card/Status"), "Vous êtes en ligne !");
+    EXPECT_EQ(LangageManager::phrase("Checking Connection!"), "Vérification de la connexion !");
+    UI_Manager::instance->SetLangage("English");
+    EXPECT_EQ(LangageManager::phrase("Checking Connection!"), "Checking Connection!");
+    UI_Manager::instance->SetLangage("Chinese");
+    EXPECT_EQ(LangageManager::phrase("SQUADRON LEADER"), "中队长");
+    // A text the book does not hold stays as it is, with one warning.
+    EXPECT_EQ(LangageManager::phrase("Ace of aces"), "Ace of aces");
+    EXPECT_EQ(LangageManager::phrase("Ace of aces"), "Ace of aces");
+    EXPECT_EQ(log_lines("The phrase book has no Chinese for \"Ace of aces\""), 1);
+}
+
 // The hangar's music loops through the sound manager's music group at the
 // stored music volume, and the settings slider changes it at once.
 TEST_F(HangarSceneTest, TheMenuMusicPlaysInTheMusicGroupAtTheStoredVolume) {
