@@ -83,21 +83,17 @@ void TextLocalise::show(const std::string& translation, const char* language) {
 
 namespace {
 
-runtime::TextAnchor mirrored(runtime::TextAnchor a) {
+// Arabic lines start from the right: a label aligned from the left is
+// aligned from the right; centred and right-aligned ones already read well.
+runtime::TextAnchor from_the_right(runtime::TextAnchor a) {
     using A = runtime::TextAnchor;
     switch (a) {
         case A::UpperLeft:
             return A::UpperRight;
-        case A::UpperRight:
-            return A::UpperLeft;
         case A::MiddleLeft:
             return A::MiddleRight;
-        case A::MiddleRight:
-            return A::MiddleLeft;
         case A::LowerLeft:
             return A::LowerRight;
-        case A::LowerRight:
-            return A::LowerLeft;
         default:
             return a;
     }
@@ -107,7 +103,7 @@ runtime::TextAnchor mirrored(runtime::TextAnchor a) {
 
 void TextLocalise::specialforarabic() {
     if (!text) return;
-    text->alignment = mirrored(startalignment);
+    text->alignment = from_the_right(startalignment);
     if (LangageManager::instance) text->font = LangageManager::instance->arabicfont;
     text->lineSpacing = -1.0f;
     text->fontSize = static_cast<int>(static_cast<float>(startsize) * 0.73f);

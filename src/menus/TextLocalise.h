@@ -34,7 +34,7 @@ class TextLocalise : public runtime::Component {
     // Shows the language manager's current language with its font and size.
     void switchtolangage();
     // The Arabic font, line spacing -1, 73 % of the first-run size, aligned
-    // from the right where the label was aligned from the left (and back).
+    // from the right where the label was aligned from the left.
     void specialforarabic();
     // The other font, line spacing 1, the first-run size.
     void specialforother();

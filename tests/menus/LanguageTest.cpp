@@ -132,8 +132,8 @@ TEST_F(LanguageTest, TheStoredLanguageIsShownFromTheFirstFrame) {
     EXPECT_EQ(label("Title").fontSize, 29);
 }
 
-// Arabic reads from the right: a label aligned from one side is aligned from
-// the other, and another language restores it.
+// Arabic reads from the right: a label aligned from the left is aligned from
+// the right, and another language restores it.
 TEST_F(LanguageTest, ArabicLinesStartFromTheRight) {
     LangageManager& manager = open();
     using A = runtime::TextAnchor;
