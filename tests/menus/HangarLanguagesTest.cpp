@@ -39,11 +39,13 @@ bool has_letters(const std::string& text) {
 // Every label of the hangar's screens that shows words carries its five
 // translations, the English one its own text. Labels the game writes itself
 // (names, levels, ranks, amounts, statuses, typed text) start with no words,
-// or with the few placeholders below; the game's name is not translated.
+// or with the few placeholders below; the game's name and the tour's arrows
+// are not words.
 TEST_F(HangarSceneTest, EveryWordLabelOfTheScreensHasItsFiveTranslations) {
     open_hangar();
     const std::set<std::string> written_by_the_game = {"SKYDUEL", "No Name", "LVL : 1",
                                                        "Checking Connection!"};
+    const std::set<std::string> pointers = {"▼", "▲"};  // the tour's arrows
     const std::set<std::string> panels = {"TopBar",   "Main",   "Login",   "Modes",
                                           "Settings", "Reward", "Loading", "Quit",
                                           "Network",  "Tour",   "Rate",    "Achievements"};
@@ -55,7 +57,9 @@ TEST_F(HangarSceneTest, EveryWordLabelOfTheScreensHasItsFiveTranslations) {
             const std::string panel = path.substr(8, path.find('/', 8) - 8);
             if (!panels.count(panel)) return;
             auto* text = o.get_component<runtime::Text>();
-            if (!text || !has_letters(text->text) || written_by_the_game.count(text->text)) return;
+            if (!text || !has_letters(text->text) || written_by_the_game.count(text->text) ||
+                pointers.count(text->text))
+                return;
             if (path == "/Canvas/Network/Card/Status") return;  // the check's own words
             // A field's typed text is the player's.
             if (o.name() == "Text" && o.parent() &&
