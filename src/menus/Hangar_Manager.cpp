@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "menus/LangageManager.h"
 #include "menus/UI_Manager.h"
 #include "profile/CloudManager.h"
 #include "profile/DataObject.h"
@@ -148,8 +149,9 @@ void Hangar_Manager::onUpdate() {
     }
     if (timemode != 0) {
         targetTime -= runtime::Time::delta_time();
-        set_text(timer, "Starts In :" + std::to_string(static_cast<int>(
-                                            std::nearbyint(std::max(targetTime, 0.0f)))));
+        set_text(timer,
+                 LangageManager::phrase("Starts In :") +
+                     std::to_string(static_cast<int>(std::nearbyint(std::max(targetTime, 0.0f)))));
         if (targetTime <= 0.0f) {
             targetTime = 0.0f;
             const int mode = timemode == 1 ? 1 : 2;
@@ -197,7 +199,7 @@ void Hangar_Manager::CheckNet() {
     checkwindow = true;
     runtime::ConnectivityChecker* c = checker();
     if (!c) {
-        set_text(networkstatus, kNotConnected);
+        set_text(networkstatus, LangageManager::phrase(kNotConnected));
         set_active(networkbutton, true);
         return;
     }
@@ -209,7 +211,7 @@ void Hangar_Manager::CheckNet() {
             if (self) self->OnCheckFinished(status);
         });
     }
-    set_text(networkstatus, kChecking);
+    set_text(networkstatus, LangageManager::phrase(kChecking));
     // A check that is already running is restarted: the retry button checks now.
     c->start_check(false, true);
 }
@@ -222,7 +224,7 @@ void Hangar_Manager::OnCheckFinished(ConnectivityStatus status) {
         // While offline the window stays subscribed, so the checker's own
         // retries bring the hangar back as soon as the network is there.
         unsubscribe();
-        set_text(networkstatus, kOnline);
+        set_text(networkstatus, LangageManager::phrase(kOnline));
         set_active(networkwindow, false);
         set_active(networkbutton, false);
         log_in_again();
@@ -230,7 +232,7 @@ void Hangar_Manager::OnCheckFinished(ConnectivityStatus status) {
         if (runtime::ConnectivityChecker* c = checker()) c->start_check(false, true);
     } else {
         Log::info("Not connected finished");
-        set_text(networkstatus, kNotConnected);
+        set_text(networkstatus, LangageManager::phrase(kNotConnected));
         set_active(networkwindow, true);
         set_active(networkbutton, true);
     }
@@ -272,7 +274,7 @@ void Hangar_Manager::networkretry() {
 void Hangar_Manager::NetworkFail() {
     set_active(networkwindow, true);
     set_active(networkbutton, true);
-    set_text(networkstatus, kConnectionFailed);
+    set_text(networkstatus, LangageManager::phrase(kConnectionFailed));
 }
 
 /* IDENTITY */
@@ -294,12 +296,13 @@ void Hangar_Manager::firstimefunction() {
     }
     CloudManager* cm = CloudManager::CM.get();
     if (!cm || !cm->has_session()) {
-        name_refused("Not signed in: your name was not saved. Try again once you are online.");
+        name_refused(LangageManager::phrase(
+            "Not signed in: your name was not saved. Try again once you are online."));
         return;
     }
     saving_name_ = true;
     if (firstbutton) firstbutton->interactable = false;
-    set_text(firstmessage, "Saving your name...");
+    set_text(firstmessage, LangageManager::phrase("Saving your name..."));
     runtime::Ref<Hangar_Manager> self(this);
     cm->SetPlayerName(typed, [self, typed, accept](const runtime::BackendError* error) {
         if (!self) return;
@@ -310,7 +313,8 @@ void Hangar_Manager::firstimefunction() {
         } else if (error->code == "UsernameTaken") {
             self->name_refused("\"" + typed + "\" is taken by another pilot: choose another name.");
         } else if (error->code == "InvalidRequest") {
-            self->name_refused("A name has 3 to 20 letters, digits, - or _, without spaces.");
+            self->name_refused(LangageManager::phrase(
+                "A name has 3 to 20 letters, digits, - or _, without spaces."));
         } else {
             self->name_refused("Your name could not be saved (" + error->code +
                                "). Check your connection and try again.");
@@ -357,7 +361,7 @@ void Hangar_Manager::calculatelevelandxp() {
     // nearest sound value; nothing is written for it.
     playerlevel = std::clamp(profile.playerlevel, loaded ? 1 : 0, top);
     playerxp = std::max(profile.playerxp, 0);
-    set_text(playerleveltext, "LVL : " + std::to_string(playerlevel));
+    set_text(playerleveltext, LangageManager::phrase("LVL : ") + std::to_string(playerlevel));
     auto requirement = [this](int level) {
         if (levelxp.empty()) return 0;
         return levelxp[std::min<std::size_t>(static_cast<std::size_t>(level), levelxp.size() - 1)];
@@ -379,7 +383,7 @@ void Hangar_Manager::calculatelevelandxp() {
         }
         ++playerlevel;
         cm.SetorUpdateStatistics("playerlevel", playerlevel);
-        set_text(playerleveltext, "LVL : " + std::to_string(playerlevel));
+        set_text(playerleveltext, LangageManager::phrase("LVL : ") + std::to_string(playerlevel));
         playerxp -= levelrequiredxp;
         cm.SetorUpdateStatistics("playerxp", playerxp);
         profile.playerxp = playerxp;
@@ -402,7 +406,7 @@ void Hangar_Manager::Setrank() {
     for (std::size_t k = 0; k < ranks.size(); ++k) {
         const int low = 5 * static_cast<int>(k);
         if (low < playerlevel && playerlevel <= low + 5) {
-            set_text(playerrank, ranks[k]);
+            set_text(playerrank, LangageManager::phrase(ranks[k]));
             if (playerbadge && k < badges.size()) playerbadge->sprite = badges[k];
             return;
         }
@@ -430,7 +434,7 @@ runtime::Resource<runtime::Sprite> Hangar_Manager::badge_for(int level) const {
 void Hangar_Manager::levelpopup() {
     set_active(levelup, true);
     set_text(levelupnumber, std::to_string(playerlevel));
-    set_text(levelupmessage, "Congratulations , you achieved the level:");
+    set_text(levelupmessage, LangageManager::phrase("Congratulations , you achieved the level:"));
 }
 
 void Hangar_Manager::CloseLevelUp() {

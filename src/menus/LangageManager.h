@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "runtime/Component.h"
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
+#include "runtime/ResourceFile.h"
 #include "runtime/Resources.h"
 #include "runtime/ui/Font.h"
 
@@ -46,6 +48,19 @@ class LangageManager : public runtime::Component {
     // The stored "langage" (default "English"; a value that is not one of the
     // five reads as the default with one warning).
     static langages stored();
+
+    // The current language's words for a text the game writes itself (a
+    // connection status, a rank, a level line), from the phrase book
+    // "Language/Phrases"; the English text itself in English, without a
+    // language manager, or when the book has no such entry (one warning per
+    // text).
+    static std::string phrase(const std::string& english);
+
+  private:
+    const nlohmann::json& phrase_book();
+    nlohmann::json phrases_;
+    bool phrases_read_ = false;
+    std::set<std::string> unknown_phrases_;
 };
 
 }  // namespace MAINCONTROLLER

@@ -19,6 +19,10 @@ void TextLocalise::describe(runtime::TypeBuilder<TextLocalise>& t) {
 }
 
 void TextLocalise::onStart() {
+    // A label of a shared template whose instance gives no translations
+    // shows its own text (a symbol, a number, a name).
+    if (English.empty() && Arabic.empty() && French.empty() && Spanish.empty() && Chinese.empty())
+        return;
     text = get_component<runtime::Text>();
     if (!text) {
         runtime::Log::warning("Localised text on " + game_object().path() +
@@ -26,6 +30,7 @@ void TextLocalise::onStart() {
         return;
     }
     startsize = text->fontSize;
+    startalignment = text->alignment;
     if (LangageManager::instance) {
         LangageManager::instance->textlist.push_back(this);
     } else {
@@ -76,8 +81,29 @@ void TextLocalise::show(const std::string& translation, const char* language) {
     text->text = translation;
 }
 
+namespace {
+
+// Arabic lines start from the right: a label aligned from the left is
+// aligned from the right; centred and right-aligned ones already read well.
+runtime::TextAnchor from_the_right(runtime::TextAnchor a) {
+    using A = runtime::TextAnchor;
+    switch (a) {
+        case A::UpperLeft:
+            return A::UpperRight;
+        case A::MiddleLeft:
+            return A::MiddleRight;
+        case A::LowerLeft:
+            return A::LowerRight;
+        default:
+            return a;
+    }
+}
+
+}  // namespace
+
 void TextLocalise::specialforarabic() {
     if (!text) return;
+    text->alignment = from_the_right(startalignment);
     if (LangageManager::instance) text->font = LangageManager::instance->arabicfont;
     text->lineSpacing = -1.0f;
     text->fontSize = static_cast<int>(static_cast<float>(startsize) * 0.73f);
@@ -85,6 +111,7 @@ void TextLocalise::specialforarabic() {
 
 void TextLocalise::specialforother() {
     if (!text) return;
+    text->alignment = startalignment;
     text->fontSize = startsize;
     text->lineSpacing = 1.0f;
     if (LangageManager::instance) text->font = LangageManager::instance->otherfont;

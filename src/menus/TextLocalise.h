@@ -11,7 +11,8 @@ namespace MAINCONTROLLER {
 
 // Beside a text label: the label's five translations. When it first runs it
 // remembers the label's font size, registers with the language manager and
-// shows the current language; the manager re-labels it on every switch.
+// shows the current language; the manager re-labels it on every switch. One
+// without any translation leaves its label alone.
 class TextLocalise : public runtime::Component {
   public:
     static constexpr const char* type_name = "MAINCONTROLLER::TextLocalise";
@@ -22,6 +23,9 @@ class TextLocalise : public runtime::Component {
     std::string Chinese;
     runtime::Ref<runtime::Text> text;
     int startsize = 0;
+    // The label's alignment when it first runs; Arabic reads from the right,
+    // so its lines start at the other side.
+    runtime::TextAnchor startalignment = runtime::TextAnchor::UpperLeft;
 
     static void describe(runtime::TypeBuilder<TextLocalise>& t);
 
@@ -29,7 +33,8 @@ class TextLocalise : public runtime::Component {
 
     // Shows the language manager's current language with its font and size.
     void switchtolangage();
-    // The Arabic font, line spacing -1, 73 % of the first-run size.
+    // The Arabic font, line spacing -1, 73 % of the first-run size, aligned
+    // from the right where the label was aligned from the left.
     void specialforarabic();
     // The other font, line spacing 1, the first-run size.
     void specialforother();

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "menus/Hangar_Manager.h"
+#include "menus/LangageManager.h"
 #include "menus/MenuCamera.h"
+#include "menus/SoundManager.h"
 #include "profile/CloudManager.h"
 #include "profile/DailyRewardsInterface.h"
 #include "profile/StoredKeys.h"
@@ -14,8 +16,10 @@
 #include "runtime/Log.h"
 #include "runtime/ResourceFile.h"
 #include "runtime/Scene.h"
+#include "runtime/camera/QualitySettings.h"
 #include "runtime/input/Input.h"
 #include "runtime/services/Application.h"
+#include "runtime/services/BackendClient.h"
 #include "runtime/ui/EventSystem.h"
 #include "runtime/ui/InputField.h"
 
@@ -152,6 +156,49 @@ void UI_Manager::describe(runtime::TypeBuilder<UI_Manager>& t) {
     t.field("vsuitwo", &UI_Manager::vsuitwo);
     t.field("loadingcyclesone", &UI_Manager::loadingcyclesone);
     t.field("loadingcyclestwo", &UI_Manager::loadingcyclestwo);
+    t.field("musicvolume", &UI_Manager::musicvolume);
+    t.field("uivolume", &UI_Manager::uivolume);
+    t.field("gameplayvolume", &UI_Manager::gameplayvolume);
+    t.field("musicsource", &UI_Manager::musicsource);
+    t.field("uisource", &UI_Manager::uisource);
+    t.field("playerName", &UI_Manager::playerName);
+    t.field("playerNameMessage", &UI_Manager::playerNameMessage);
+    t.field("graphicLevel", &UI_Manager::graphicLevel);
+    t.field("graphicstoggle", &UI_Manager::graphicstoggle);
+    t.field("controltoggles", &UI_Manager::controltoggles);
+    t.field("applyExpensiveGraphicChanges", &UI_Manager::applyExpensiveGraphicChanges);
+    t.field("settingbuttons", &UI_Manager::settingbuttons);
+    t.field("onglets", &UI_Manager::onglets);
+    t.field("settinglight", &UI_Manager::settinglight);
+    t.field("settingdark", &UI_Manager::settingdark);
+    t.field("achievements", &UI_Manager::achievements);
+    t.field("medals", &UI_Manager::medals);
+    t.field("center", &UI_Manager::center);
+    t.field("Fillachievement", &UI_Manager::Fillachievement);
+    t.field("rubyreward", &UI_Manager::rubyreward);
+    t.field("coinreward", &UI_Manager::coinreward);
+    t.field("rubyrewardsum", &UI_Manager::rubyrewardsum);
+    t.field("coinrewardsum", &UI_Manager::coinrewardsum);
+    t.field("getachievement", &UI_Manager::getachievement);
+    t.field("activatedachievement", &UI_Manager::activatedachievement);
+    t.field("ratewindow", &UI_Manager::ratewindow);
+    t.field("stars", &UI_Manager::stars);
+    t.field("starsprites", &UI_Manager::starsprites);
+    t.field("bundleid", &UI_Manager::bundleid);
+    t.field("facebookapp", &UI_Manager::facebookapp);
+    t.field("facebookweb", &UI_Manager::facebookweb);
+    t.field("instagramapp", &UI_Manager::instagramapp);
+    t.field("instagramweb", &UI_Manager::instagramweb);
+    t.field("tutorialwindow", &UI_Manager::tutorialwindow);
+    t.field("tutorialtitle", &UI_Manager::tutorialtitle);
+    t.field("tourcaptions", &UI_Manager::tourcaptions);
+    t.field("arrows", &UI_Manager::arrows);
+    t.field("loadtutoscene", &UI_Manager::loadtutoscene);
+    t.field("audiosource", &UI_Manager::audiosource);
+    t.field("clipsArabic", &UI_Manager::clipsArabic);
+    t.field("clipsEnglish", &UI_Manager::clipsEnglish);
+    t.field("clipsSpanish", &UI_Manager::clipsSpanish);
+    t.field("clipstutorial", &UI_Manager::clipstutorial);
     t.field("leftApp", &UI_Manager::leftApp);
 
     t.operation("aircraftSelect", &UI_Manager::aircraftSelect);
@@ -187,6 +234,30 @@ void UI_Manager::describe(runtime::TypeBuilder<UI_Manager>& t) {
     t.operation("CloseRecoverForm", &UI_Manager::CloseRecoverForm);
     t.operation("OpenAddLogin", &UI_Manager::OpenAddLogin);
     t.operation("CloseAddLogin", &UI_Manager::CloseAddLogin);
+    t.operation("SetMusicFromSlider", &UI_Manager::SetMusicFromSlider);
+    t.operation("SetUIFromSlider", &UI_Manager::SetUIFromSlider);
+    t.operation("SetGameplayFromSlider", &UI_Manager::SetGameplayFromSlider);
+    t.operation("SetPlayerNameFromInputField", &UI_Manager::SetPlayerNameFromInputField);
+    t.operation("GetGrahicLevelFromDropdown", &UI_Manager::GetGrahicLevelFromDropdown);
+    t.operation<int>("SetGraphicsQuality", &UI_Manager::SetGraphicsQuality);
+    t.operation<const std::string&>("ControlType", &UI_Manager::ControlType);
+    t.operation<int>("settingsswitch", &UI_Manager::settingsswitch);
+    t.operation("UpdateAchievements", &UI_Manager::UpdateAchievements);
+    t.operation<int>("Loadachievement", &UI_Manager::Loadachievement);
+    t.operation("GetAchievement", &UI_Manager::GetAchievement);
+    t.operation("OpenReward", &UI_Manager::OpenReward);
+    t.operation("CloseReward", &UI_Manager::CloseReward);
+    t.operation("RatingPanelChoice", &UI_Manager::RatingPanelChoice);
+    t.operation("ShowRatingWindow", &UI_Manager::ShowRatingWindow);
+    t.operation("OfferRating", &UI_Manager::OfferRating);
+    t.operation("CloseRatingWindow", &UI_Manager::CloseRatingWindow);
+    t.operation<int>("SetStarsRating", &UI_Manager::SetStarsRating);
+    t.operation("RateButton", &UI_Manager::RateButton);
+    t.operation("OpenFacebook", &UI_Manager::OpenFacebook);
+    t.operation("OpenInstagram", &UI_Manager::OpenInstagram);
+    t.operation<const std::string&>("OpenURL", &UI_Manager::OpenURL);
+    t.operation("PlayTutorials", &UI_Manager::PlayTutorials);
+    t.operation("Stopthetutorial", &UI_Manager::Stopthetutorial);
     t.operation<bool>("CycleAircrafts", &UI_Manager::CycleAircrafts);
     t.operation("ActivatePlane", &UI_Manager::ActivatePlane);
     t.operation("NextArrow", &UI_Manager::NextArrow);
@@ -240,6 +311,25 @@ void UI_Manager::add_paint_schemes() {
 void UI_Manager::LoadValues() {
     aircraftIndex = 0;
     if (Stored::has(keys::Selectedaircraft)) aircraftIndex = stored_aircraft();
+    for (auto [slider, key] :
+         {std::pair{&musicvolume, &keys::MusicVolume}, std::pair{&uivolume, &keys::UiVolume},
+          std::pair{&gameplayvolume, &keys::GameplayVolume}})
+        if (*slider) (*slider)->set_value_without_notify(Stored::get(*key));
+    restore_music_volume();
+    if (uisource) uisource->volume = Stored::get(keys::UiVolume);
+    if (Stored::has(keys::GraphicLevel)) {
+        const int level = Stored::get(keys::GraphicLevel);
+        const int levels = static_cast<int>(runtime::QualitySettings::current().names().size());
+        if (level < levels) {
+            SetGraphicsQuality(level);
+        } else {
+            Log::warning("The stored graphics level " + std::to_string(level) +
+                         " is not one of the " + std::to_string(levels) + "; level 0 is used");
+            SetGraphicsQuality(0);
+        }
+    }
+    if (Stored::has(keys::playername) && playerName)
+        playerName->set_text_without_notify(Stored::get(keys::playername));
 }
 
 void UI_Manager::onStart() {
@@ -247,7 +337,8 @@ void UI_Manager::onStart() {
     const bool returning = Stored::has(keys::firsttime);
     set_active(introPanel, !returning);
     set_active(tutorialPanel, !returning);
-    hide(quitPanel, recoverPanel, addLoginPanel);
+    hide(quitPanel, recoverPanel, addLoginPanel, tutorialwindow, ratewindow);
+    attach_settings_controls();
 
     runtime::Ref<UI_Manager> self(this);
     CloudManager::MenuHooks hooks;
@@ -273,6 +364,7 @@ void UI_Manager::onStart() {
     // The hangar shows the chosen aircraft behind the login too.
     CycleAircrafts(false);
     UpdateUI();
+    RatingPanelChoice();
 }
 
 void UI_Manager::onUpdate() {
@@ -521,6 +613,9 @@ void UI_Manager::UpdateUI() {
             hide(loginPanel, achievementPanel);
             clear_price();
             set_menu_state("SETTINGS");
+            // The first-play window may have named the pilot since the menu started.
+            if (playerName && Stored::has(keys::playername) && !playerName->is_focused())
+                playerName->set_text_without_notify(Stored::get(keys::playername));
             if (CloudManager::CM) {
                 const PlayerStatistics& s = CloudManager::CM->serverLoadedData.playerstatistics;
                 set_text(playerwin, std::to_string(s.playerwins));
@@ -547,6 +642,7 @@ void UI_Manager::UpdateUI() {
         case State::Achivementui:
             show_only(achievementPanel.get());
             hide(loginPanel, updatePanel);
+            UpdateAchievements();
             break;
         case State::Performanceui:
         case State::Introui:
@@ -670,6 +766,7 @@ void UI_Manager::SetLangage(const std::string& choice) {
         return;
     }
     Stored::set(keys::langage, choice);
+    if (LangageManager::instance) LangageManager::instance->SwitchToLangage(choice);
 }
 
 void UI_Manager::LoginorAPIError() {
@@ -701,6 +798,482 @@ void UI_Manager::OpenAddLogin() {
 
 void UI_Manager::CloseAddLogin() {
     set_active(addLoginPanel, false);
+}
+
+/* SETTINGS */
+
+void UI_Manager::restore_music_volume() {
+    if (musicsource) musicsource->volume = Stored::get(keys::MusicVolume);
+}
+
+void UI_Manager::attach_settings_controls() {
+    runtime::Ref<UI_Manager> self(this);
+    auto on_change = [self](void (UI_Manager::*operation)()) {
+        return [self, operation](const float&) {
+            if (self) (self.get()->*operation)();
+        };
+    };
+    if (musicvolume)
+        musicvolume->onValueChanged.add_listener(on_change(&UI_Manager::SetMusicFromSlider));
+    if (uivolume) uivolume->onValueChanged.add_listener(on_change(&UI_Manager::SetUIFromSlider));
+    if (gameplayvolume)
+        gameplayvolume->onValueChanged.add_listener(on_change(&UI_Manager::SetGameplayFromSlider));
+    if (playerName)
+        playerName->onEndEdit.add_listener([self](const std::string&) {
+            if (self) self->SetPlayerNameFromInputField();
+        });
+    runtime::QualitySettings& quality = runtime::QualitySettings::current();
+    if (graphicLevel) {
+        if (graphicLevel->options.empty()) graphicLevel->add_options(quality.names());
+        graphicLevel->set_value_without_notify(quality.level());
+        graphicLevel->onValueChanged.add_listener([self](const int&) {
+            if (self) self->GetGrahicLevelFromDropdown();
+        });
+    }
+    for (std::size_t i = 0; i < graphicstoggle.size(); ++i) {
+        if (!graphicstoggle[i]) continue;
+        graphicstoggle[i]->onValueChanged.add_listener([self, i](const bool& on) {
+            if (self && on) self->SetGraphicsQuality(static_cast<int>(i));
+        });
+    }
+    const int shown = Stored::get(keys::GraphicLevel);
+    if (shown >= 0 && shown < static_cast<int>(graphicstoggle.size()) && graphicstoggle[shown])
+        graphicstoggle[shown]->set_is_on_without_notify(true);
+    const std::string control = Stored::get(keys::controlchoice);
+    for (std::size_t i = 0; i < controltoggles.size() && i < std::size(kControlChoices); ++i) {
+        if (!controltoggles[i]) continue;
+        const std::string choice(kControlChoices[i]);
+        controltoggles[i]->set_is_on_without_notify(choice == control);
+        controltoggles[i]->onValueChanged.add_listener([self, choice](const bool& on) {
+            if (self && on) self->ControlType(choice);
+        });
+    }
+}
+
+void UI_Manager::SetMusicFromSlider() {
+    if (!musicvolume) return;
+    Stored::set(keys::MusicVolume, musicvolume->value);
+    if (musicsource) musicsource->volume = musicvolume->value;
+    if (SoundManager::instance)
+        SoundManager::instance->SetSound(std::string(keys::MusicVolume.name));
+}
+
+void UI_Manager::SetUIFromSlider() {
+    if (!uivolume) return;
+    Stored::set(keys::UiVolume, uivolume->value);
+    if (uisource) uisource->volume = uivolume->value;
+    if (SoundManager::instance) SoundManager::instance->SetSound(std::string(keys::UiVolume.name));
+}
+
+void UI_Manager::SetGameplayFromSlider() {
+    if (!gameplayvolume) return;
+    Stored::set(keys::GameplayVolume, gameplayvolume->value);
+    if (SoundManager::instance)
+        SoundManager::instance->SetSound(std::string(keys::GameplayVolume.name));
+}
+
+void UI_Manager::SetPlayerNameFromInputField() {
+    if (!playerName) return;
+    const std::string stored = Stored::has(keys::playername) ? Stored::get(keys::playername) : "";
+    const std::string typed = playerName->text;
+    if (typed == stored) return;
+    auto refuse = [this, stored](const std::string& why) {
+        Log::info("Pilot name not changed: " + why);
+        if (playerName) playerName->set_text_without_notify(stored);
+        set_text(playerNameMessage, why);
+    };
+    if (typed.empty()) {
+        refuse(LangageManager::phrase("A pilot needs a name."));
+        return;
+    }
+    // The name is the account's user name too, which the service keeps unique.
+    CloudManager* cm = CloudManager::CM.get();
+    if (!cm || !cm->has_session()) {
+        refuse(LangageManager::phrase("Not signed in: your name was not saved."));
+        return;
+    }
+    set_text(playerNameMessage, LangageManager::phrase("Saving your name..."));
+    runtime::Ref<UI_Manager> self(this);
+    cm->SetPlayerName(typed, [self, typed, refuse](const runtime::BackendError* error) {
+        if (!self) return;
+        if (!error) {
+            Stored::set(keys::playername, typed);
+            set_text(self->playerNameMessage, "");
+            if (self->hangarmanager) self->hangarmanager->Changename();
+        } else if (error->code == "UsernameTaken") {
+            refuse("\"" + typed + "\" is taken by another pilot.");
+        } else if (error->code == "InvalidRequest") {
+            refuse(LangageManager::phrase(
+                "A name has 3 to 20 letters, digits, - or _, without spaces."));
+        } else {
+            refuse("Your name could not be saved (" + error->code + ").");
+        }
+    });
+}
+
+void UI_Manager::GetGrahicLevelFromDropdown() {
+    if (graphicLevel) SetGraphicsQuality(graphicLevel->value);
+}
+
+void UI_Manager::SetGraphicsQuality(int level) {
+    runtime::QualitySettings& quality = runtime::QualitySettings::current();
+    quality.set_level(level, applyExpensiveGraphicChanges);
+    // A level outside the list was clamped to it: the level in use is stored.
+    const int used = quality.level();
+    Stored::set(keys::GraphicLevel, used);
+    if (graphicLevel) graphicLevel->set_value_without_notify(used);
+    for (std::size_t i = 0; i < graphicstoggle.size(); ++i)
+        if (graphicstoggle[i])
+            graphicstoggle[i]->set_is_on_without_notify(static_cast<int>(i) == used);
+}
+
+void UI_Manager::ControlType(const std::string& choice) {
+    if (std::find(std::begin(kControlChoices), std::end(kControlChoices), choice) ==
+        std::end(kControlChoices)) {
+        Log::error("No control scheme \"" + choice + "\"");
+        return;
+    }
+    Stored::set(keys::controlchoice, choice);
+}
+
+void UI_Manager::settingsswitch(int switching) {
+    const int tabs = static_cast<int>(std::max(settingbuttons.size(), onglets.size()));
+    if (switching < 0 || switching >= tabs) {
+        Log::error("No settings tab " + std::to_string(switching));
+        return;
+    }
+    for (int i = 0; i < tabs; ++i) {
+        const bool chosen = i == switching;
+        if (i < static_cast<int>(settingbuttons.size()) && settingbuttons[i]) {
+            if (auto* image = settingbuttons[i]->get_component<runtime::Image>())
+                image->sprite = chosen ? settinglight : settingdark;
+        }
+        if (i < static_cast<int>(onglets.size())) set_active(onglets[i], chosen);
+    }
+}
+
+/* ACHIEVEMENTS */
+
+namespace {
+
+// The goal of an achievement: a level to reach, or kills; any index past the
+// table is the last goal.
+struct Goal {
+    bool level;
+    int target;
+};
+Goal goal_of(int index) {
+    switch (index) {
+        case 0:
+            return {true, 5};
+        case 1:
+            return {true, 10};
+        case 2:
+            return {false, 40};
+        default:
+            return {false, 80};
+    }
+}
+
+bool contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+void erase(std::vector<int>& list, int value) {
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+constexpr runtime::Color kMedalGrey{0.462f, 0.462f, 0.462f, 1.0f};
+
+}  // namespace
+
+void UI_Manager::UpdateAchievements() {
+    set_active(getachievement, false);
+    // A screen without reward tables has no achievements to show.
+    if (rubyrewardsum.empty() && coinrewardsum.empty()) return;
+    Loadachievement(0);
+    if (!CloudManager::CM) return;
+    const PlayerStatistics& s = CloudManager::CM->serverLoadedData.playerstatistics;
+    // A medal shines once its goal is reached.
+    for (std::size_t i = 0; i < achievements.size(); ++i) {
+        if (!achievements[i]) continue;
+        const Goal goal = goal_of(static_cast<int>(i));
+        const bool reached = (goal.level ? s.playerlevel : s.playerkills) >= goal.target;
+        achievements[i]->color = reached ? runtime::Color::white() : kMedalGrey;
+    }
+}
+
+bool UI_Manager::AchievementCheck(int index) {
+    if (!CloudManager::CM) return false;
+    const PlayerStatistics& s = CloudManager::CM->serverLoadedData.playerstatistics;
+    const Goal goal = goal_of(index);
+    const int value = goal.level ? s.playerlevel : s.playerkills;
+    if (Fillachievement)
+        Fillachievement->set_fill_amount(static_cast<float>(value) /
+                                         static_cast<float>(goal.target));
+    return value >= goal.target;
+}
+
+void UI_Manager::Loadachievement(int index) {
+    if (index < 0 || index >= static_cast<int>(rubyrewardsum.size()) ||
+        index >= static_cast<int>(coinrewardsum.size())) {
+        Log::error("No achievement " + std::to_string(index) + " in the reward tables");
+        return;
+    }
+    if (center && index < static_cast<int>(medals.size())) center->sprite = medals[index];
+    set_text(rubyreward, std::to_string(rubyrewardsum[index]));
+    set_text(coinreward, std::to_string(coinrewardsum[index]));
+    if (Fillachievement) Fillachievement->game_object().set_active(true);
+    // The button collects the achievement shown, and only one that is due.
+    const bool due = AchievementCheck(index) && !Stored::has(keys::achievementunlocked(index)) &&
+                     !contains(collecting_, index);
+    set_active(getachievement, due);
+    if (due) activatedachievement = index;
+}
+
+void UI_Manager::GetAchievement() {
+    const int index = activatedachievement;
+    if (index < 0 || index >= static_cast<int>(rubyrewardsum.size()) ||
+        index >= static_cast<int>(coinrewardsum.size())) {
+        Log::error("No achievement " + std::to_string(index) + " in the reward tables");
+        return;
+    }
+    set_active(getachievement, false);
+    if (Stored::has(keys::achievementunlocked(index)) || contains(collecting_, index) ||
+        !AchievementCheck(index))
+        return;
+    if (!CloudManager::CM) {
+        Log::error("No cloud manager to collect achievement " + std::to_string(index) + " with");
+        return;
+    }
+    collecting_.push_back(index);
+    grant_achievement(index, contains(coins_given_, index));
+}
+
+// The coins first, then the rubies; the achievement is marked collected only
+// when the service has granted both, so a refused grant is offered again
+// (without the coins a second time when only the rubies failed).
+void UI_Manager::grant_achievement(int index, bool coins_given) {
+    runtime::Ref<UI_Manager> self(this);
+    auto refused = [self, index](const runtime::BackendError& error) {
+        if (!self) return;
+        Log::warning("The reward of achievement " + std::to_string(index) + " was not granted (" +
+                     error.code + "); it is offered again");
+        erase(self->collecting_, index);
+        if (self->state == State::Achivementui) self->Loadachievement(index);
+    };
+    CloudManager* cm = CloudManager::CM.get();
+    if (!cm) {
+        erase(collecting_, index);
+        Log::error("No cloud manager to collect achievement " + std::to_string(index) + " with");
+        return;
+    }
+    if (!coins_given && coinrewardsum[index] > 0) {
+        cm->AddInGameCurrency("CO", coinrewardsum[index],
+                              [self, index, refused](const runtime::BackendError* error) {
+                                  if (!self) return;
+                                  if (error) return refused(*error);
+                                  self->coins_given_.push_back(index);
+                                  self->grant_achievement(index, true);
+                              });
+        return;
+    }
+    auto collected = [self, index] {
+        if (!self) return;
+        Stored::set_int(keys::achievementunlocked(index), 1);
+        erase(self->collecting_, index);
+        erase(self->coins_given_, index);
+        Log::info("Achievement " + std::to_string(index) + " collected");
+        if (self->state == State::Achivementui) self->Loadachievement(index);
+    };
+    if (rubyrewardsum[index] <= 0) return collected();
+    cm->AddInGameCurrency("RU", rubyrewardsum[index],
+                          [self, refused, collected](const runtime::BackendError* error) {
+                              if (!self) return;
+                              if (error) return refused(*error);
+                              collected();
+                          });
+}
+
+void UI_Manager::OpenReward() {
+    set_active(rewardPanel, true);
+}
+
+void UI_Manager::CloseReward() {
+    set_active(rewardPanel, false);
+}
+
+/* RATING AND SOCIAL PAGES */
+
+void UI_Manager::RatingPanelChoice() {
+    if (!Stored::has(keys::rated)) invoke("OfferRating", 4.0);
+}
+
+// The question waits for the main screen: it never covers the login, a lobby
+// counting down or a screen the player is busy with.
+void UI_Manager::OfferRating() {
+    const bool busy = (quitPanel && quitPanel->active_self()) ||
+                      (tutorialwindow && tutorialwindow->active_self());
+    if (state == State::Main && !busy) {
+        ShowRatingWindow();
+    } else {
+        invoke("OfferRating", 1.0);
+    }
+}
+
+void UI_Manager::ShowRatingWindow() {
+    set_active(ratewindow, true);
+    for (auto& star : stars)
+        if (star && !starsprites.empty()) star->sprite = starsprites[0];
+}
+
+void UI_Manager::CloseRatingWindow() {
+    set_active(ratewindow, false);
+}
+
+void UI_Manager::SetStarsRating(int nb) {
+    if (nb <= 1) Stored::set(keys::disablerate, "true");
+    if (starsprites.size() < 2) {
+        Log::error("The rating window needs an empty and a full star picture");
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(stars.size()); ++i)
+        if (stars[i]) stars[i]->sprite = starsprites[i <= nb ? 1 : 0];
+}
+
+void UI_Manager::RateButton() {
+    if (Stored::has(keys::disablerate)) {
+        Log::info("Disabled for low rating");
+    } else if (bundleid.empty()) {
+        Log::error("No store identifier (bundleid) to open the store page with");
+    } else {
+        Stored::set(keys::rated, "true");
+        OpenURL("market://details?id=" + bundleid);
+    }
+    if (ratewindow && ratewindow->active_self()) ratewindow->set_active(false);
+}
+
+void UI_Manager::OpenFacebook() {
+    if (page_) stop_routine(page_);
+    page_ = start_routine(open_page(facebookapp, facebookweb));
+}
+
+void UI_Manager::OpenInstagram() {
+    if (page_) stop_routine(page_);
+    page_ = start_routine(open_page(instagramapp, instagramweb));
+}
+
+// The network's own application opens its address and pauses the game; when
+// nothing paused it within a second, the web page opens instead.
+runtime::Routine UI_Manager::open_page(std::string app_address, std::string web_address) {
+    leftApp = false;
+    if (!app_address.empty()) {
+        OpenURL(app_address);
+        co_await runtime::wait_seconds(1.0);
+    }
+    if (leftApp) {
+        leftApp = false;
+    } else {
+        OpenURL(web_address);
+    }
+}
+
+void UI_Manager::OpenURL(const std::string& site) {
+    runtime::Application::current().open_url(site);
+}
+
+/* MENU TOUR */
+
+void UI_Manager::PlayTutorials() {
+    if (musicsource) musicsource->volume = std::min(0.2f, Stored::get(keys::MusicVolume));
+    set_active(tutorialPanel, false);
+    const std::string langage = Stored::get(keys::langage);
+    clipstutorial = langage == "Arabic"    ? clipsArabic
+                    : langage == "Spanish" ? clipsSpanish
+                                           : clipsEnglish;
+    set_active(tutorialwindow, true);
+    for (auto& arrow : arrows) set_active(arrow, false);
+    for (auto& caption : tourcaptions) set_active(caption, false);
+    set_active(loadtutoscene, false);
+    if (tourRoutine) stop_routine(tourRoutine);
+    tourRoutine = start_routine(tour());
+}
+
+void UI_Manager::show_tour_step(int step, bool shown) {
+    if (step < static_cast<int>(arrows.size())) set_active(arrows[step], shown);
+    set_active(tutorialtitle, shown);
+}
+
+runtime::Routine UI_Manager::tour() {
+    auto clip = [this](int i) -> runtime::Resource<runtime::AudioClip> {
+        if (i < static_cast<int>(clipstutorial.size()) && clipstutorial[i]) return clipstutorial[i];
+        Log::warning("The menu tour has no narration clip " + std::to_string(i) +
+                     "; the step is shown without it");
+        return {};
+    };
+    auto speak = [this](const runtime::Resource<runtime::AudioClip>& c) {
+        if (!c || !audiosource) return;
+        audiosource->clip = c;
+        audiosource->play();
+    };
+    auto caption = [this](int i, bool shown) {
+        if (i < static_cast<int>(tourcaptions.size())) set_active(tourcaptions[i], shown);
+    };
+    for (int i = 0; i < 6; ++i) {
+        const runtime::Resource<runtime::AudioClip> spoken = clip(i);
+        show_tour_step(i, true);
+        caption(i, true);
+        speak(spoken);
+        co_await runtime::wait_seconds(2.0);
+        show_tour_step(i, false);
+        switch (i) {
+            case 0:
+                state = State::PlaneSelect;
+                UpdateUI();
+                break;
+            case 1:
+                Updateammo();
+                break;
+            case 2:
+                Performance();
+                break;
+            case 3:
+                OpenReward();
+                break;
+            case 5:
+                state = State::ModeChoiceui;
+                UpdateUI();
+                break;
+            default:
+                break;
+        }
+        const double length = spoken ? spoken->length() : 0.0;
+        co_await runtime::wait_seconds(std::max(0.0, length - 1.0));
+        caption(i, false);
+        if (i == 3) {
+            CloseReward();
+        } else if (i == 4) {
+            state = State::Main;
+            aircraftIndex = stored_aircraft();
+            CycleAircrafts(false);
+            UpdateUI();
+        } else {
+            Back();
+        }
+    }
+    caption(6, true);
+    speak(clip(6));
+    set_active(loadtutoscene, true);
+    restore_music_volume();
+}
+
+void UI_Manager::Stopthetutorial() {
+    if (tourRoutine) stop_routine(tourRoutine);
+    tourRoutine = {};
+    set_active(tutorialwindow, false);
+    restore_music_volume();
+    state = State::Main;
+    UpdateUI();
 }
 
 /* AIRCRAFT IN THE HANGAR */

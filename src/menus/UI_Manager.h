@@ -13,10 +13,16 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
+#include "runtime/audio/AudioClip.h"
+#include "runtime/audio/AudioSource.h"
 #include "runtime/ui/Button.h"
+#include "runtime/ui/Dropdown.h"
 #include "runtime/ui/Image.h"
+#include "runtime/ui/InputField.h"
+#include "runtime/ui/Slider.h"
 #include "runtime/ui/Sprite.h"
 #include "runtime/ui/Text.h"
+#include "runtime/ui/Toggle.h"
 
 namespace runtime {
 class SceneLoad;
@@ -31,7 +37,9 @@ class Hangar_Manager;
 // refresh (UpdateUI) that switches the panels for it, Back, the coin and
 // ruby balances, the login panel wired to the cloud manager, the first-run
 // language choice, the dogfight lobby cards, and the battle launches with
-// their loading bar. Every start of the menu scene begins on the login screen.
+// their loading bar; the settings screen, the achievements and their rewards,
+// the rating window, the studio's pages and the menu tour. Every start of the
+// menu scene begins on the login screen.
 class UI_Manager : public runtime::Component {
   public:
     static constexpr const char* type_name = "MAINCONTROLLER::UI_Manager";
@@ -97,6 +105,53 @@ class UI_Manager : public runtime::Component {
     vstwo vsuitwo;
     std::vector<runtime::Ref<runtime::GameObject>> loadingcyclesone, loadingcyclestwo;
 
+    /* SETTINGS */
+    runtime::Ref<runtime::Slider> musicvolume, uivolume, gameplayvolume;
+    // The menu's music player and its interface-sound player.
+    runtime::Ref<runtime::AudioSource> musicsource, uisource;
+    runtime::Ref<runtime::InputField> playerName;
+    // Why a typed name was not taken (optional).
+    runtime::Ref<runtime::Text> playerNameMessage;
+    runtime::Ref<runtime::Dropdown> graphicLevel;
+    // One per quality level, an alternative to the drop-down.
+    std::vector<runtime::Ref<runtime::Toggle>> graphicstoggle;
+    // The control schemes, "tilted" then "normal".
+    std::vector<runtime::Ref<runtime::Toggle>> controltoggles;
+    bool applyExpensiveGraphicChanges = true;
+    // The three settings tabs (each with an image) and their pages.
+    std::vector<runtime::Ref<runtime::GameObject>> settingbuttons, onglets;
+    runtime::Resource<runtime::Sprite> settinglight, settingdark;
+
+    /* ACHIEVEMENTS */
+    std::vector<runtime::Ref<runtime::Image>> achievements;
+    std::vector<runtime::Resource<runtime::Sprite>> medals;
+    runtime::Ref<runtime::Image> center, Fillachievement;
+    runtime::Ref<runtime::Text> rubyreward, coinreward;
+    std::vector<int> rubyrewardsum, coinrewardsum;
+    runtime::Ref<runtime::GameObject> getachievement;
+    int activatedachievement = 0;
+
+    /* RATING AND SOCIAL PAGES */
+    runtime::Ref<runtime::GameObject> ratewindow;
+    std::vector<runtime::Ref<runtime::Image>> stars;
+    // Entry 0 the empty star, entry 1 the full one.
+    std::vector<runtime::Resource<runtime::Sprite>> starsprites;
+    std::string bundleid;
+    // The studio's pages: each network's own application address first, its
+    // web address when no application answered.
+    std::string facebookapp, facebookweb, instagramapp, instagramweb;
+
+    /* MENU TOUR */
+    runtime::Ref<runtime::GameObject> tutorialwindow, tutorialtitle;
+    // The captions of the six steps and the closing words, shown in turn.
+    std::vector<runtime::Ref<runtime::GameObject>> tourcaptions;
+    std::vector<runtime::Ref<runtime::GameObject>> arrows;
+    runtime::Ref<runtime::GameObject> loadtutoscene;
+    runtime::Ref<runtime::AudioSource> audiosource;
+    std::vector<runtime::Resource<runtime::AudioClip>> clipsArabic, clipsEnglish, clipsSpanish;
+    std::vector<runtime::Resource<runtime::AudioClip>> clipstutorial;
+    runtime::RoutineHandle tourRoutine;
+
     bool leftApp = false;
     // The battle scene being loaded.
     std::shared_ptr<runtime::SceneLoad> async;
@@ -154,6 +209,41 @@ class UI_Manager : public runtime::Component {
     void OpenAddLogin();
     void CloseAddLogin();
 
+    /* SETTINGS */
+    void SetMusicFromSlider();
+    void SetUIFromSlider();
+    void SetGameplayFromSlider();
+    void SetPlayerNameFromInputField();
+    void GetGrahicLevelFromDropdown();
+    void SetGraphicsQuality(int level);
+    void ControlType(const std::string& choice);
+    void settingsswitch(int switching);
+
+    /* ACHIEVEMENTS */
+    void UpdateAchievements();
+    void Loadachievement(int index);
+    bool AchievementCheck(int index);
+    void GetAchievement();
+    void OpenReward();
+    void CloseReward();
+
+    /* RATING AND SOCIAL PAGES */
+    void RatingPanelChoice();
+    void ShowRatingWindow();
+    // The delayed call of the menu's start: the window once the main screen shows.
+    void OfferRating();
+    // NOT NOW: the window comes back at the next start.
+    void CloseRatingWindow();
+    void SetStarsRating(int nb);
+    void RateButton();
+    void OpenFacebook();
+    void OpenInstagram();
+    void OpenURL(const std::string& site);
+
+    /* MENU TOUR */
+    void PlayTutorials();
+    void Stopthetutorial();
+
     /* AIRCRAFT IN THE HANGAR */
     void CycleAircrafts(bool update);
     void ActivatePlane();
@@ -178,6 +268,12 @@ class UI_Manager : public runtime::Component {
     void show_only(runtime::GameObject* shown);
     runtime::Routine load_scene(std::string scene);
     runtime::Routine login_error();
+    void attach_settings_controls();
+    void grant_achievement(int index, bool coins_given);
+    runtime::Routine open_page(std::string app_address, std::string web_address);
+    runtime::Routine tour();
+    void show_tour_step(int step, bool shown);
+    void restore_music_volume();
     // The stored aircraft choice, within the aircraft table.
     int stored_aircraft() const;
     std::string shown_resource_name() const;
@@ -188,6 +284,10 @@ class UI_Manager : public runtime::Component {
     bool editing_ = false;  // an input field had the keyboard at the end of the last frame
     runtime::RoutineHandle loading_;
     runtime::RoutineHandle login_error_;
+    runtime::RoutineHandle page_;
+    // Achievements whose reward is on its way to the service, and those
+    // whose coins arrived while their rubies did not.
+    std::vector<int> collecting_, coins_given_;
 };
 
 }  // namespace MAINCONTROLLER

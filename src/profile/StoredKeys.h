@@ -37,6 +37,7 @@ struct StoredKey<std::string_view> {
 inline constexpr std::string_view kTrueOnly[] = {"true"};
 inline constexpr std::string_view kLanguages[] = {"English", "Arabic", "French", "Spanish",
                                                   "Chinese"};
+inline constexpr std::string_view kControlChoices[] = {"tilted", "normal"};
 inline constexpr int kMaxInt = std::numeric_limits<int>::max();
 
 // The game's stored keys. Keys built at run time come from the functions at
@@ -65,7 +66,8 @@ inline constexpr StoredKey<int> rocketeffect{"rocketeffect", 0, 0, kMaxInt};
 inline constexpr StoredKey<int> agmeffect{"agmeffect", 0, 0, kMaxInt};
 
 /* SETTINGS */
-inline constexpr StoredKey<std::string_view> controlchoice{"controlchoice", "tilted"};
+inline constexpr StoredKey<std::string_view> controlchoice{"controlchoice", "tilted",
+                                                           kControlChoices};
 inline constexpr StoredKey<std::string_view> invert{"invert", "", kTrueOnly};  // or absent
 inline constexpr StoredKey<float> MusicVolume{"MusicVolume", 1.0f, 0.0f, 1.0f};
 inline constexpr StoredKey<float> UiVolume{"UiVolume", 1.0f, 0.0f, 1.0f};

@@ -132,6 +132,18 @@ TEST_F(LanguageTest, TheStoredLanguageIsShownFromTheFirstFrame) {
     EXPECT_EQ(label("Title").fontSize, 29);
 }
 
+// Arabic reads from the right: a label aligned from the left is aligned from
+// the right, and another language restores it.
+TEST_F(LanguageTest, ArabicLinesStartFromTheRight) {
+    LangageManager& manager = open();
+    using A = runtime::TextAnchor;
+    ASSERT_EQ(label("Hint").alignment, A::UpperLeft);
+    manager.SwitchToLangage("Arabic");
+    EXPECT_EQ(label("Hint").alignment, A::UpperRight);
+    manager.SwitchToLangage("Spanish");
+    EXPECT_EQ(label("Hint").alignment, A::UpperLeft);
+}
+
 class BadStoredLanguage : public LanguageTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(BadStoredLanguage, IsEnglishWithOneWarning) {

@@ -276,6 +276,31 @@ TEST_F(HangarScenario, AWalkRoundTheHangarAndEscapeBack) {
     EXPECT_EQ(count(run, "POST /v1/login/device"), 2);
 }
 
+// A first-time player in Spanish takes the tour offered on the main screen: the
+// spoken narration made by the build, the aircraft screen it opens, and the
+// close button back to the main screen.
+TEST_F(HangarScenario, AFirstTimePlayerTakesTheSpokenTourAndClosesIt) {
+    const scenario::Run run = play(
+        {wait_backend(0.05), tap(0.1, "/Canvas/Login/Card/Languages/Spanish"),
+         tap(0.2, "/Canvas/Login/Card/Buttons/Guest"), wait_backend(0.25),
+         tap(0.3, "/Canvas/Main/FirstWindow/Card/Ok"), tap(0.4, "/Canvas/Main/TourOffer/Go"),
+         inspect(0.5, "/Canvas/Tour"), inspect(0.5, "/MenuSound/Narration"),
+         inspect(3.0, "/Canvas/Aircraft"), tap(3.1, "/Canvas/Tour/Card/Close"),
+         inspect(3.2, "/Canvas/Main"), inspect(3.2, "/Canvas/Tour"), at(3.3, {{"do", "quit"}})});
+    const Seen step(run, 0.5);
+    EXPECT_TRUE(step.active("/Canvas/Tour"));
+    EXPECT_TRUE(step.active("/Canvas/Tour/Arrow0"));
+    EXPECT_TRUE(step.active("/Canvas/Tour/Card/Captions/Step0"));
+    EXPECT_EQ(step.text("/Canvas/Tour/Card/Captions/Step0"),
+              "Aquí eliges tu avión. Cada uno tiene su propia velocidad, blindaje y manejo.");
+    EXPECT_EQ(step.fields("/MenuSound/Narration", "Audio::AudioSource").value("clip", ""),
+              "res:Narration/Tour_Spanish_0");
+    EXPECT_TRUE(Seen(run, 3.0).active("/Canvas/Aircraft"));
+    const Seen closed(run, 3.2);
+    EXPECT_TRUE(closed.active("/Canvas/Main"));
+    EXPECT_FALSE(closed.active("/Canvas/Tour"));
+}
+
 // A loopback port nobody listens on now.
 int free_port() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
