@@ -280,13 +280,14 @@ TEST_F(HangarScenario, AWalkRoundTheHangarAndEscapeBack) {
 // spoken narration made by the build, the aircraft screen it opens, and the
 // close button back to the main screen.
 TEST_F(HangarScenario, AFirstTimePlayerTakesTheSpokenTourAndClosesIt) {
-    const scenario::Run run = play(
-        {wait_backend(0.05), tap(0.1, "/Canvas/Login/Card/Languages/Spanish"),
-         tap(0.2, "/Canvas/Login/Card/Buttons/Guest"), wait_backend(0.25),
-         tap(0.3, "/Canvas/Main/FirstWindow/Card/Ok"), tap(0.4, "/Canvas/Main/TourOffer/Go"),
-         inspect(0.5, "/Canvas/Tour"), inspect(0.5, "/MenuSound/Narration"),
-         inspect(3.0, "/Canvas/Aircraft"), tap(3.1, "/Canvas/Tour/Card/Close"),
-         inspect(3.2, "/Canvas/Main"), inspect(3.2, "/Canvas/Tour"), at(3.3, {{"do", "quit"}})});
+    const scenario::Run run =
+        play({wait_backend(0.05), tap(0.1, "/Canvas/Login/Card/Languages/Spanish"),
+              tap(0.2, "/Canvas/Login/Card/Buttons/Guest"), wait_backend(0.25),
+              tap(0.3, "/Canvas/Main/FirstWindow/Card/Ok"), tap(0.35, kCloseCalendar),
+              tap(0.4, "/Canvas/Main/TourOffer/Go"), inspect(0.5, "/Canvas/Tour"),
+              inspect(0.5, "/MenuSound/Narration"), inspect(3.0, "/Canvas/Aircraft"),
+              tap(3.1, "/Canvas/Tour/Card/Close"), inspect(3.2, "/Canvas/Main"),
+              inspect(3.2, "/Canvas/Tour"), at(3.3, {{"do", "quit"}})});
     const Seen step(run, 0.5);
     EXPECT_TRUE(step.active("/Canvas/Tour"));
     EXPECT_TRUE(step.active("/Canvas/Tour/Arrow0"));
