@@ -12,6 +12,8 @@
 #include "menus/SLIDER.h"
 #include "menus/SoundManager.h"
 #include "menus/SoundObject.h"
+#include "menus/T_Armor.h"
+#include "menus/T_Canon.h"
 #include "menus/TextLocalise.h"
 #include "menus/Turntable.h"
 #include "menus/UI_Manager.h"
@@ -36,6 +38,10 @@ void register_menus_types(runtime::Registry& r) {
     r.add<BackToHangar>();
     r.add<OrientationLayout>();
     r.add<Turntable>();
+
+    /* FITTED EQUIPMENT */
+    r.add<T_Armor>();
+    r.add<T_Canon>();
 
     /* HANGAR CAMERA */
     r.add_value<MenuCameraView>();

@@ -8,6 +8,7 @@
 #include "menus/MenuTrack.h"
 #include "menus/vsone.h"
 #include "menus/vstwo.h"
+#include "profile/PlayerData.h"
 #include "profile/playersdata.h"
 #include "runtime/Component.h"
 #include "runtime/Ref.h"
@@ -88,6 +89,22 @@ class UI_Manager : public runtime::Component {
     int prevAircraftIndex = 0;
     int trackIndex = 0;
     runtime::Ref<runtime::Text> aircraftName, trackName;
+    runtime::Ref<runtime::Button> selectAircraftButton, buyAircraftButton, customizeButton;
+    runtime::Ref<runtime::Image> speed, power, technology, armor;
+    // One slot per aircraft of the cloud list: name, price, lock.
+    std::vector<runtime::Ref<runtime::Text>> CarrouselNames, CarrouselTexts;
+    std::vector<runtime::Ref<runtime::Image>> CarrouselLocks;
+    // Entry 0 the coin icon, entry 1 the ruby icon.
+    std::vector<runtime::Resource<runtime::Sprite>> currencysort;
+    runtime::Ref<runtime::Button> goButton, buyTrackButton;
+
+    /* PURCHASE PROMPT */
+    runtime::Ref<runtime::Text> promptTitle, promptText;
+    runtime::Ref<runtime::Button> accept, cancel;
+    // "Currency" (coins) or "Ruby": the currency of the paint cart.
+    std::string inappchoice = "Currency";
+    int incartCr = 0;
+    runtime::Ref<runtime::GameObject> lockanimation, lockimage, unlockimage;
 
     /* DOGFIGHT LOBBY CARDS */
     vsone vsuione;
@@ -154,6 +171,21 @@ class UI_Manager : public runtime::Component {
     void NextArrow();
     void PreviousArrow();
     void SelectPlane(int p);
+    void CycleTracks();
+    // The mission screen's arrows: the next or previous entry of the table.
+    void NextTrack();
+    void PreviousTrack();
+    void LerpStats();
+
+    /* PURCHASES */
+    void Buy();
+    void CreatePromptPanel(const std::string& title, const std::string& prompt);
+    void AcceptPrompt();
+    void ClosePromptPanel();
+    void NoCurrencyPrompt();
+    void LockActivate();
+    // A purchase sent from this menu has not been answered by an inventory yet.
+    bool purchase_pending() const { return purchase_pending_; }
 
     /* LOBBY CARDS */
     void SetVselements(const playersdata& data, vsuielement& uielement, bool player);
@@ -163,6 +195,18 @@ class UI_Manager : public runtime::Component {
     int GetPhotoIndex(const std::string& name) const;
 
   private:
+    static void describe_shop(runtime::TypeBuilder<UI_Manager>& t);
+    void update_aircraft_screen();
+    void update_track_screen();
+    void set_accept(void (UI_Manager::*handler)(), bool show_cancel);
+    runtime::Routine unlock_animation();
+    // The cloud list of aircraft, or null before the profile is loaded.
+    const std::vector<PlayerData>* aircraft_list() const;
+    bool owns_aircraft(int index) const;
+    // `index` when the account owns it, else the first owned aircraft (said in
+    // the log), else 0.
+    int owned_or_fallback(int index) const;
+
     void LoadValues();
     void add_paint_schemes();
     void show_balances();
@@ -180,6 +224,9 @@ class UI_Manager : public runtime::Component {
     bool editing_ = false;  // an input field had the keyboard at the end of the last frame
     runtime::RoutineHandle loading_;
     runtime::RoutineHandle login_error_;
+    runtime::RoutineHandle unlock_;
+    bool purchase_pending_ = false;
+    mutable int warned_unowned_ = -1;  // the unowned stored aircraft last reported
 };
 
 }  // namespace MAINCONTROLLER
