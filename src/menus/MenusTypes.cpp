@@ -14,6 +14,8 @@
 #include "menus/SoundObject.h"
 #include "menus/T_Armor.h"
 #include "menus/T_Canon.h"
+#include "menus/T_Selection.h"
+#include "menus/T_Shop.h"
 #include "menus/TextLocalise.h"
 #include "menus/Turntable.h"
 #include "menus/UI_Manager.h"
@@ -42,6 +44,8 @@ void register_menus_types(runtime::Registry& r) {
     /* FITTED EQUIPMENT */
     r.add<T_Armor>();
     r.add<T_Canon>();
+    r.add<T_Shop>();
+    r.add<T_Selection>();
 
     /* HANGAR CAMERA */
     r.add_value<MenuCameraView>();

@@ -186,6 +186,8 @@ class UI_Manager : public runtime::Component {
     void LockActivate();
     // A purchase sent from this menu has not been answered by an inventory yet.
     bool purchase_pending() const { return purchase_pending_; }
+    // The equipment shop sent a purchase; the next inventory answer ends it.
+    void note_purchase_sent() { purchase_pending_ = true; }
 
     /* LOBBY CARDS */
     void SetVselements(const playersdata& data, vsuielement& uielement, bool player);

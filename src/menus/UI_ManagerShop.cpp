@@ -20,6 +20,9 @@ namespace {
 
 // Aircraft and paint with an index below this are priced in coins.
 constexpr int kFirstRubyIndex = 3;
+// Carousel slot backgrounds: the aircraft shown, the others.
+constexpr runtime::Color kShownSlot{0.18f, 0.44f, 0.66f, 0.95f};
+constexpr runtime::Color kSlot{0.04f, 0.08f, 0.125f, 0.9f};
 
 void set_active(const runtime::Ref<GameObject>& object, bool active) {
     if (object) object->set_active(active);
@@ -153,6 +156,12 @@ void UI_Manager::update_aircraft_screen() {
                 CarrouselLocks[i]->game_object().set_active(!entry.unlocked);
             if (i < CarrouselTexts.size())
                 set_text(CarrouselTexts[i], entry.unlocked ? "OWNED" : std::to_string(entry.price));
+            // The slot of the aircraft shown stands out from the strip.
+            GameObject* slot = i < CarrouselNames.size() && CarrouselNames[i]
+                                   ? CarrouselNames[i]->game_object().parent()
+                                   : nullptr;
+            if (auto* back = slot ? slot->get_component<runtime::Image>() : nullptr)
+                back->color = static_cast<int>(i) == aircraftIndex ? kShownSlot : kSlot;
         }
     }
 
