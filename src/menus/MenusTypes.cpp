@@ -19,6 +19,7 @@
 #include "menus/TextLocalise.h"
 #include "menus/Turntable.h"
 #include "menus/UI_Manager.h"
+#include "menus/VisualUpgrade.h"
 #include "menus/customlogo.h"
 #include "menus/vsone.h"
 #include "menus/vstwo.h"
@@ -34,6 +35,8 @@ void register_menus_types(runtime::Registry& r) {
     r.add_value<vstwo>();
     r.add_value<MenuAircraft>();
     r.add_value<MenuTrack>();
+    r.add_value<BodyColorAndRims>();
+    r.add_value<VisualUpgrade>();
     r.add_value<RectLayout>();
     r.add<UI_Manager>();
     r.add<Hangar_Manager>();

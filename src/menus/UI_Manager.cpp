@@ -236,6 +236,7 @@ void UI_Manager::onStart() {
         if (self && self->state == State::Main) self->UpdateUI();
     };
     CloudManager::link_menu(*this, std::move(hooks));
+    LoadCustomizations();
     // The hangar shows the chosen aircraft behind the login too.
     CycleAircrafts(false);
     UpdateUI();
@@ -347,6 +348,9 @@ void UI_Manager::Back() {
             CycleAircrafts(false);
             break;
         case State::Customize:
+            RevertCustomizationChanges();
+            state = State::Main;
+            break;
         case State::TrackSelect:
         case State::Updateui:
         case State::Performanceui:
@@ -459,6 +463,7 @@ void UI_Manager::UpdateUI() {
             hide(loginPanel, performancePanel, achievementPanel);
             if (itempriceimage) itempriceimage->set_enabled(false);
             set_menu_state("CUSTOMIZE");
+            update_paint_screen();
             break;
         case State::Settings:
             show_only(settingsPanel.get());

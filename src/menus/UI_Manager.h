@@ -6,6 +6,7 @@
 
 #include "menus/MenuAircraft.h"
 #include "menus/MenuTrack.h"
+#include "menus/VisualUpgrade.h"
 #include "menus/vsone.h"
 #include "menus/vstwo.h"
 #include "profile/PlayerData.h"
@@ -14,6 +15,7 @@
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
 #include "runtime/Resources.h"
+#include "runtime/graphics/Material.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Image.h"
 #include "runtime/ui/Sprite.h"
@@ -106,6 +108,15 @@ class UI_Manager : public runtime::Component {
     int incartCr = 0;
     runtime::Ref<runtime::GameObject> lockanimation, lockimage, unlockimage;
 
+    /* PAINT SHOP */
+    std::vector<VisualUpgrade> bodyColors;
+    // The colour being tried; -1 when none.
+    int selectedColorID = -1;
+    int bodyColPrice = 0;
+    // One coin icon per colour, hidden for an owned one.
+    std::vector<runtime::Ref<runtime::GameObject>> colorcoin;
+    runtime::Ref<runtime::Button> apply, buy;
+
     /* DOGFIGHT LOBBY CARDS */
     vsone vsuione;
     vstwo vsuitwo;
@@ -184,6 +195,13 @@ class UI_Manager : public runtime::Component {
     void ClosePromptPanel();
     void NoCurrencyPrompt();
     void LockActivate();
+
+    /* PAINT */
+    void SelectColor(int c);
+    void ApplyCustomizationChanges();
+    void ApplyColorCustomization(int bodyCol, int toaircraftIndex);
+    void RevertCustomizationChanges();
+    void LoadCustomizations();
     // A purchase sent from this menu has not been answered by an inventory yet.
     bool purchase_pending() const { return purchase_pending_; }
     // The equipment shop sent a purchase; the next inventory answer ends it.
@@ -200,6 +218,9 @@ class UI_Manager : public runtime::Component {
     static void describe_shop(runtime::TypeBuilder<UI_Manager>& t);
     void update_aircraft_screen();
     void update_track_screen();
+    void update_paint_screen();
+    // The hangar model's own body material (other models keep theirs), or null.
+    runtime::Material* body_material(int aircraft);
     void set_accept(void (UI_Manager::*handler)(), bool show_cancel);
     runtime::Routine unlock_animation();
     // The cloud list of aircraft, or null before the profile is loaded.
@@ -228,6 +249,12 @@ class UI_Manager : public runtime::Component {
     runtime::RoutineHandle login_error_;
     runtime::RoutineHandle unlock_;
     bool purchase_pending_ = false;
+    // The body texture before the first try; set only while one is kept.
+    struct KeptTexture {
+        bool kept = false;
+        std::string path;
+        std::shared_ptr<const runtime::PixelImage> image;
+    } lastColTex_;
     mutable int warned_unowned_ = -1;  // the unowned stored aircraft last reported
 };
 

@@ -78,6 +78,12 @@ void UI_Manager::describe_shop(runtime::TypeBuilder<UI_Manager>& t) {
     t.field("lockanimation", &UI_Manager::lockanimation);
     t.field("lockimage", &UI_Manager::lockimage);
     t.field("unlockimage", &UI_Manager::unlockimage);
+    t.field("bodyColors", &UI_Manager::bodyColors);
+    t.field("selectedColorID", &UI_Manager::selectedColorID);
+    t.field("bodyColPrice", &UI_Manager::bodyColPrice);
+    t.field("colorcoin", &UI_Manager::colorcoin);
+    t.field("apply", &UI_Manager::apply);
+    t.field("buy", &UI_Manager::buy);
 
     t.operation("CycleTracks", &UI_Manager::CycleTracks);
     t.operation("NextTrack", &UI_Manager::NextTrack);
@@ -87,6 +93,10 @@ void UI_Manager::describe_shop(runtime::TypeBuilder<UI_Manager>& t) {
     t.operation("ClosePromptPanel", &UI_Manager::ClosePromptPanel);
     t.operation("NoCurrencyPrompt", &UI_Manager::NoCurrencyPrompt);
     t.operation("LockActivate", &UI_Manager::LockActivate);
+    t.operation<int>("SelectColor", &UI_Manager::SelectColor);
+    t.operation("ApplyCustomizationChanges", &UI_Manager::ApplyCustomizationChanges);
+    t.operation("RevertCustomizationChanges", &UI_Manager::RevertCustomizationChanges);
+    t.operation("LoadCustomizations", &UI_Manager::LoadCustomizations);
 }
 
 /* OWNERSHIP */
@@ -257,6 +267,17 @@ void UI_Manager::Buy() {
             set_accept(&UI_Manager::AcceptPrompt, true);
             CreatePromptPanel("CONFIRM ACTION", "Do you really want to purchase this aircraft?");
         }
+    } else if (state == State::Customize) {
+        if (!s || incartCr <= 0) return;
+        const std::int32_t balance = inappchoice == "Currency" ? s->playercoin : s->playerruby;
+        if (!affords(balance, static_cast<std::uint32_t>(incartCr))) {
+            set_accept(&UI_Manager::NoCurrencyPrompt, false);
+            CreatePromptPanel("NOT ENOUGH CURRENCY",
+                              "You do not have enough currency to make this purchase");
+        } else {
+            set_accept(&UI_Manager::AcceptPrompt, true);
+            CreatePromptPanel("CONFIRM ACTION", "Do you really want to make this purchase?");
+        }
     }
 }
 
@@ -269,7 +290,20 @@ void UI_Manager::CreatePromptPanel(const std::string& title, const std::string& 
 void UI_Manager::AcceptPrompt() {
     // A second tap on a prompt already closed buys nothing more.
     if (purchase_pending_ || (promptPanel && !promptPanel->active_self())) return;
-    if (state == State::PlaneSelect) {
+    if (state == State::Customize) {
+        const std::vector<PlayerData>* list =
+            CloudManager::CM ? &CloudManager::CM->serverLoadedData.colordata : nullptr;
+        if (CloudManager::CM && list && selectedColorID >= 0 &&
+            selectedColorID < static_cast<int>(list->size()) &&
+            !(*list)[static_cast<std::size_t>(selectedColorID)].unlocked) {
+            const PlayerData& e = (*list)[static_cast<std::size_t>(selectedColorID)];
+            purchase_pending_ = true;
+            CloudManager::CM->BuyItem(e.name, "color", e.type, e.price, true);
+            LockActivate();
+        }
+        if (selectedColorID >= 0) ApplyColorCustomization(selectedColorID, aircraftIndex);
+        Back();
+    } else if (state == State::PlaneSelect) {
         const std::vector<PlayerData>* list = aircraft_list();
         if (CloudManager::CM && list && aircraftIndex >= 0 &&
             aircraftIndex < static_cast<int>(list->size())) {
@@ -288,11 +322,13 @@ void UI_Manager::AcceptPrompt() {
 
 void UI_Manager::ClosePromptPanel() {
     set_active(promptPanel, false);
+    RevertCustomizationChanges();
     UpdateUI();
 }
 
 void UI_Manager::NoCurrencyPrompt() {
     set_active(promptPanel, false);
+    RevertCustomizationChanges();
     UpdateUI();
 }
 

@@ -303,6 +303,106 @@ TEST_F(ShopScenario, FittedArmourAndCannonAreWhatTheNextBattlesJetCarries) {
     EXPECT_EQ(stored().get_int("canoneffect", -1), 1);  // the fitted cannon, not a stale one
 }
 
+TEST_F(ShopScenario, ArmourBoughtOnThePerformanceScreenIsFittedToTheNextBattlesJet) {
+    const std::string parts = "/Canvas/Performance";
+    const std::string offer = "/Canvas/EquipmentOffer/Card";
+    const scenario::Run run =
+        play({call(0.4, "/CloudManager", "MAINCONTROLLER::CloudManager", "AddInGameCurrency",
+                   {{"currency", "RU"}, {"amount", 40}}),
+              wait_backend(0.45),
+              call(0.5, "/CloudManager", "MAINCONTROLLER::CloudManager", "GetStatistics"),
+              wait_backend(0.55),
+              tap(0.6, "/Canvas/Main/Menu/Parts"),
+              inspect(0.7, "/Canvas"),
+              tap(0.8, parts + "/Armor/Item_2"),
+              inspect(0.9, "/Canvas"),  // 45 of the 60 rubies
+              tap(1.0, offer + "/Buy"),
+              inspect(1.05, "/Canvas"),
+              wait_backend(1.3),
+              inspect(1.4, "/CloudManager"),
+              tap(1.5, "/Canvas/Main/Menu/Parts"),
+              tap(1.6, parts + "/Reactor/Item_4"),
+              tap(1.7, offer + "/Buy"),  // 100 of the 15
+              inspect(1.8, "/Canvas"),
+              tap(1.9, "/Canvas/LowRubies/Card/Ok"),
+              inspect(2.0, "/Canvas"),
+              tap(2.1, parts + "/Back"),
+              tap(2.2, "/Canvas/Main/Play"),
+              tap(2.3, "/Canvas/Modes/Menu/Waves"),
+              inspect(5.0, "/AircraftJet_0"),
+              at(5.1, {{"do", "quit"}})});
+    const Seen before(run, 0.7);
+    EXPECT_TRUE(before.active(parts + "/Armor/Item_2/Lock"));
+    EXPECT_EQ(before.text(parts + "/Armor/Item_2/Price"), "45");
+    EXPECT_EQ(before.text(parts + "/Reactor/Item_4/Price"), "100");
+    const Seen offered(run, 0.9);
+    EXPECT_TRUE(offered.active("/Canvas/EquipmentOffer"));
+    EXPECT_EQ(offered.text(offer + "/Offer"), "MK 3   45");
+    EXPECT_FALSE(Seen(run, 1.05).active("/Canvas/EquipmentOffer"));
+    const json profile =
+        Seen(run, 1.4).fields("/CloudManager", "MAINCONTROLLER::CloudManager")["serverLoadedData"];
+    EXPECT_EQ(profile["armordata"][2]["unlocked"], true);
+    EXPECT_EQ(profile["playerstatistics"]["playerruby"], 15);
+    EXPECT_EQ(stored().get_int("0ArmorID", -1), 2);
+    // The reactor the rubies do not cover: the low-funds window, nothing bought.
+    EXPECT_TRUE(Seen(run, 1.8).active("/Canvas/LowRubies"));
+    EXPECT_FALSE(Seen(run, 2.0).active("/Canvas/LowRubies"));
+    EXPECT_EQ(count(run, "POST /v1/purchase"), 7);  // six starter items and the armour
+    EXPECT_EQ(stored().get_int("0ReactorID", -1), -1);
+    const Seen jet(run, 5.0);
+    EXPECT_EQ(jet.fields("/AircraftJet_0", "Armament::DamageManager")["HP"], 130);
+}
+
+TEST_F(ShopScenario, PaintTriedAndRevertedLeavesTheStoredPaintAndABoughtOneIsKept) {
+    const std::string paint = "/Canvas/Paint";
+    const std::string model = "/Turntable/Aircraft_0/Model";
+    auto texture = [&](const scenario::Run& r, double t) {
+        return Seen(r, t).fields(model, "Graphics::MeshRenderer")["material"].value("texture", "");
+    };
+    const scenario::Run run =
+        play({inspect(0.35, model), tap(0.4, "/Canvas/Main/Menu/Paint"),
+              tap(0.5, paint + "/Colors/Color_6"), inspect(0.6, "/Canvas"), inspect(0.6, model),
+              tap(0.7, paint + "/Back"), inspect(0.8, "/Canvas"), inspect(0.8, model),
+              // A colour the coins cover: bought, painted and stored.
+              tap(0.9, "/Canvas/Main/Menu/Paint"), tap(1.0, paint + "/Colors/Color_1"),
+              inspect(1.1, "/Canvas"), tap(1.2, paint + "/Buy"), inspect(1.3, "/Canvas"),
+              tap(1.4, kPrompt + "/Accept"), wait_backend(1.6), inspect(1.7, "/Canvas"),
+              inspect(1.7, "/CloudManager"), inspect(1.7, model),
+              // A ruby colour the 20 rubies do not cover.
+              tap(1.8, "/Canvas/Main/Menu/Paint"), tap(1.9, paint + "/Colors/Color_9"),
+              tap(2.0, paint + "/Buy"), inspect(2.1, "/Canvas"), tap(2.2, kPrompt + "/Accept"),
+              inspect(2.3, "/Canvas"), at(2.4, {{"do", "quit"}})},
+             20, "--set CurrentBodyColorTrainer=3");
+    const Seen tried(run, 0.6);
+    EXPECT_EQ(tried.text(paint + "/Colors/Color_6/Price"), "18");
+    EXPECT_EQ(tried.text(paint + "/Colors/Color_0/Price"), "");
+    EXPECT_FALSE(tried.active(paint + "/Colors/Color_0/Coin"));
+    EXPECT_TRUE(tried.active(paint + "/Buy"));
+    EXPECT_FALSE(tried.active(paint + "/Apply"));
+    EXPECT_TRUE(Seen(run, 0.8).active("/Canvas/Main"));
+    // The stored paint, the one tried on the model, and the stored one again.
+    EXPECT_EQ(texture(run, 0.35), "res:Menu/Paint/Color_3");
+    EXPECT_EQ(texture(run, 0.6), "res:Menu/Paint/Color_6");
+    EXPECT_EQ(texture(run, 0.8), "res:Menu/Paint/Color_3");
+    EXPECT_EQ(texture(run, 1.7), "res:Menu/Paint/Color_1");
+    EXPECT_EQ(Seen(run, 1.1).text(paint + "/Colors/Color_1/Price"), "500");
+    const Seen asked(run, 1.3);
+    EXPECT_EQ(asked.text(kPrompt + "/Title"), "CONFIRM ACTION");
+    EXPECT_EQ(asked.text(kPrompt + "/Message"), "Do you really want to make this purchase?");
+    const Seen bought(run, 1.7);
+    const json profile =
+        bought.fields("/CloudManager", "MAINCONTROLLER::CloudManager")["serverLoadedData"];
+    EXPECT_EQ(profile["colordata"][1]["unlocked"], true);
+    EXPECT_EQ(profile["playerstatistics"]["playercoin"], 500);
+    EXPECT_EQ(bought.text("/Canvas/TopBar/Wallet/Coins/Amount"), "500");
+    const Seen refused(run, 2.1);
+    EXPECT_EQ(refused.text(kPrompt + "/Title"), "NOT ENOUGH CURRENCY");
+    EXPECT_FALSE(refused.active(kPrompt + "/Cancel"));
+    EXPECT_FALSE(Seen(run, 2.3).active("/Canvas/Prompt"));
+    EXPECT_EQ(count(run, "POST /v1/purchase"), 7);  // six starter items and colour 1
+    EXPECT_EQ(stored().get_int("CurrentBodyColorTrainer", -1), 1);
+}
+
 TEST_F(ShopScenario, EquipmentTheAccountDoesNotOwnGivesNothing) {
     const scenario::Run run =
         play({tap(0.4, "/Canvas/Main/Play"), tap(0.5, "/Canvas/Modes/Menu/Waves"),
