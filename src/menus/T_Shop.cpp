@@ -150,9 +150,10 @@ void T_Shop::BuyItem() {
         if (itemType == ItemType::Wing) Log::info("LOW");
     } else {
         const PlayerData& item = (*list)[static_cast<std::size_t>(itemID)];
-        CloudManager::CM->BuyItem(item.name, catalog_of(itemType), "RU", item.price, true);
+        CloudManager::CM->BuyItem(item.name, catalog_of(itemType), "RU", item.price, true,
+                                  uimanager ? uimanager->note_purchase_sent()
+                                            : std::function<void(const runtime::BackendError*)>{});
         Stored::set_int(key_of(itemType, carID), itemID);
-        if (uimanager) uimanager->note_purchase_sent();
         CloudManager::CM->UpdateData();
         if (uimanager) uimanager->LockActivate();
         if (SoundManager::instance) SoundManager::instance->PlayMusic(3);

@@ -454,7 +454,7 @@ void UI_Manager::UpdateUI() {
             break;
         case State::TrackSelect:
             show_only(trackSelectPanel.get());
-            hide(loginPanel, achievementPanel);
+            hide(loginPanel, achievementPanel, modechoicePanel);
             set_menu_state("TRACK SELECT");
             update_track_screen();
             break;

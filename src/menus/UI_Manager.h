@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +24,8 @@
 
 namespace runtime {
 class SceneLoad;
-}
+struct BackendError;
+}  // namespace runtime
 
 namespace MAINCONTROLLER {
 
@@ -204,8 +206,9 @@ class UI_Manager : public runtime::Component {
     void LoadCustomizations();
     // A purchase sent from this menu has not been answered by an inventory yet.
     bool purchase_pending() const { return purchase_pending_; }
-    // The equipment shop sent a purchase; the next inventory answer ends it.
-    void note_purchase_sent() { purchase_pending_ = true; }
+    // A purchase was sent: the next inventory answer ends the wait, and so
+    // does a refusal (the outcome this returns, for the cloud manager's BuyItem).
+    std::function<void(const runtime::BackendError*)> note_purchase_sent();
 
     /* LOBBY CARDS */
     void SetVselements(const playersdata& data, vsuielement& uielement, bool player);

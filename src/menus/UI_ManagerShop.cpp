@@ -229,6 +229,17 @@ void UI_Manager::PreviousTrack() {
 
 /* PURCHASES */
 
+std::function<void(const runtime::BackendError*)> UI_Manager::note_purchase_sent() {
+    purchase_pending_ = true;
+    runtime::Ref<UI_Manager> self(this);
+    return [self](const runtime::BackendError* error) {
+        // A refused purchase buys nothing; the screen offers it again.
+        if (!self || !error) return;
+        self->purchase_pending_ = false;
+        self->UpdateUI();
+    };
+}
+
 void UI_Manager::set_accept(void (UI_Manager::*handler)(), bool show_cancel) {
     runtime::Ref<UI_Manager> self(this);
     if (accept)
@@ -297,8 +308,7 @@ void UI_Manager::AcceptPrompt() {
             selectedColorID < static_cast<int>(list->size()) &&
             !(*list)[static_cast<std::size_t>(selectedColorID)].unlocked) {
             const PlayerData& e = (*list)[static_cast<std::size_t>(selectedColorID)];
-            purchase_pending_ = true;
-            CloudManager::CM->BuyItem(e.name, "color", e.type, e.price, true);
+            CloudManager::CM->BuyItem(e.name, "color", e.type, e.price, true, note_purchase_sent());
             LockActivate();
         }
         if (selectedColorID >= 0) ApplyColorCustomization(selectedColorID, aircraftIndex);
@@ -309,8 +319,8 @@ void UI_Manager::AcceptPrompt() {
             aircraftIndex < static_cast<int>(list->size())) {
             const PlayerData& e = (*list)[static_cast<std::size_t>(aircraftIndex)];
             if (!e.unlocked) {
-                purchase_pending_ = true;
-                CloudManager::CM->BuyItem(e.name, "aircraft", e.type, e.price, true);
+                CloudManager::CM->BuyItem(e.name, "aircraft", e.type, e.price, true,
+                                          note_purchase_sent());
                 CloudManager::CM->GetStatistics();
                 LockActivate();
             }
