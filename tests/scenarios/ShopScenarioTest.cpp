@@ -24,6 +24,9 @@ json tap(double t, const std::string& ui) {
 json wait_backend(double t) {
     return at(t, {{"do", "wait_backend"}});
 }
+json wait_online(double t) {
+    return at(t, {{"do", "wait_online"}});
+}
 json inspect(double t, const std::string& object) {
     return at(t, {{"do", "inspect"}, {"object", object}, {"children", true}});
 }
@@ -236,6 +239,51 @@ TEST_F(ShopScenario, ADoubleTapBuysOnceAndTheServiceRefusesASecondPurchase) {
                     e.value("code", "") == "ItemAlreadyOwned";
     EXPECT_EQ(refusals, 1);
     EXPECT_EQ(Seen(run, 1.9).statistics()["playercoin"], 500);
+}
+
+TEST_F(ShopScenario, AnAnswerAfterThePlayerLeftTheScreenBuysOnceAndARefusalTakesNothing) {
+    const test_support::ExpectLogError refused("ItemAlreadyOwned");
+    const std::string ui = "MAINCONTROLLER::UI_Manager";
+    const std::string cloud = "MAINCONTROLLER::CloudManager";
+    const scenario::Run run = play(
+        {add_coins(0.4, 4000), wait_backend(0.45),
+         call(0.5, "/CloudManager", cloud, "GetStatistics"), wait_backend(0.55),
+         tap(0.6, "/Canvas/Main/Menu/Aircraft"), tap(0.7, kAircraft + "/Next"),
+         tap(0.8, kAircraft + "/Buy"), call(0.9, "/UI_Manager", ui, "AcceptPrompt"),
+         call(0.9, "/UI_Manager", ui, "Back"),  // gone before the answer
+         wait_backend(1.2), inspect(1.3, "/Canvas"), inspect(1.3, "/CloudManager"),
+         // The Eagle bought behind the menu's back: the menu still shows it locked
+         // and offers it, and the service refuses the second purchase.
+         add_coins(1.4, 6000), wait_backend(1.45),
+         call(1.5, "/CloudManager", cloud, "BuyItem",
+              {{"ItemId", "Aircraft2"},
+               {"catalog", "aircraft"},
+               {"currency", "CO"},
+               {"price", 6000},
+               {"getinventory", false}}),
+         wait_backend(1.55), call(1.6, "/CloudManager", cloud, "GetStatistics"), wait_backend(1.65),
+         tap(1.7, "/Canvas/Main/Menu/Aircraft"), tap(1.8, kAircraft + "/Next"),
+         tap(1.9, kAircraft + "/Next"), tap(2.0, kAircraft + "/Buy"), tap(2.1, kPrompt + "/Accept"),
+         inspect(2.15, "/Canvas"), wait_backend(2.3), wait_online(2.4), wait_backend(2.5),
+         inspect(2.6, "/Canvas"), inspect(2.6, "/CloudManager"), at(2.7, {{"do", "quit"}})});
+    const Seen left(run, 1.3);
+    EXPECT_TRUE(left.active("/Canvas/Main"));
+    EXPECT_FALSE(left.active("/Canvas/Prompt"));
+    EXPECT_EQ(left.aircraft(1)["unlocked"], true);
+    EXPECT_EQ(left.statistics()["playercoin"], 2500);
+    EXPECT_EQ(Seen(run, 2.15).text(kAircraft + "/Name"), "Eagle");
+    EXPECT_FALSE(Seen(run, 2.15).active(kAircraft + "/Buy"));  // waiting for the answer
+    int refusals = 0;
+    for (const auto& e : run.of_type("backend"))
+        refusals += e.value("code", "") == "ItemAlreadyOwned";
+    EXPECT_EQ(refusals, 1);
+    // The refusal sends the hangar through its network check and a fresh
+    // profile: the main screen, the Eagle owned, paid for once.
+    const Seen after(run, 2.6);
+    EXPECT_TRUE(after.active("/Canvas/Main"));
+    EXPECT_EQ(after.aircraft(2)["unlocked"], true);
+    EXPECT_EQ(after.statistics()["playercoin"], 4000 + 1000 - 2500 + 6000 - 6000);
+    EXPECT_EQ(count(run, "POST /v1/purchase"), 8);  // starter items, Interceptor, Eagle once
 }
 
 TEST_F(ShopScenario, AStoredJetTheAccountDoesNotOwnIsNeverFlown) {
