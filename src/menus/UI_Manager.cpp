@@ -401,6 +401,7 @@ void UI_Manager::show_balances() {
 
 void UI_Manager::clear_price() {
     set_text(itemPrice, "");
+    if (itempriceimage) itempriceimage->set_enabled(false);
 }
 
 void UI_Manager::set_menu_state(const char* title) {
