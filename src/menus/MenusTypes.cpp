@@ -12,9 +12,14 @@
 #include "menus/SLIDER.h"
 #include "menus/SoundManager.h"
 #include "menus/SoundObject.h"
+#include "menus/T_Armor.h"
+#include "menus/T_Canon.h"
+#include "menus/T_Selection.h"
+#include "menus/T_Shop.h"
 #include "menus/TextLocalise.h"
 #include "menus/Turntable.h"
 #include "menus/UI_Manager.h"
+#include "menus/VisualUpgrade.h"
 #include "menus/customlogo.h"
 #include "menus/vsone.h"
 #include "menus/vstwo.h"
@@ -30,12 +35,20 @@ void register_menus_types(runtime::Registry& r) {
     r.add_value<vstwo>();
     r.add_value<MenuAircraft>();
     r.add_value<MenuTrack>();
+    r.add_value<BodyColorAndRims>();
+    r.add_value<VisualUpgrade>();
     r.add_value<RectLayout>();
     r.add<UI_Manager>();
     r.add<Hangar_Manager>();
     r.add<BackToHangar>();
     r.add<OrientationLayout>();
     r.add<Turntable>();
+
+    /* FITTED EQUIPMENT */
+    r.add<T_Armor>();
+    r.add<T_Canon>();
+    r.add<T_Shop>();
+    r.add<T_Selection>();
 
     /* HANGAR CAMERA */
     r.add_value<MenuCameraView>();

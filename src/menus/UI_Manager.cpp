@@ -263,6 +263,7 @@ void UI_Manager::describe(runtime::TypeBuilder<UI_Manager>& t) {
     t.operation("NextArrow", &UI_Manager::NextArrow);
     t.operation("PreviousArrow", &UI_Manager::PreviousArrow);
     t.operation<int>("SelectPlane", &UI_Manager::SelectPlane);
+    describe_shop(t);
 }
 
 /* LIFECYCLE */
@@ -350,6 +351,7 @@ void UI_Manager::onStart() {
     };
     hooks.ShowMainScreen = [self] {
         if (!self) return;
+        self->purchase_pending_ = false;
         if (self->hangarmanager) self->hangarmanager->ProfileArrived();
         // A battle scene is being loaded: the menu is on its way out.
         if (self->state == State::Loading) return;
@@ -361,6 +363,7 @@ void UI_Manager::onStart() {
         if (self && self->state == State::Main) self->UpdateUI();
     };
     CloudManager::link_menu(*this, std::move(hooks));
+    LoadCustomizations();
     // The hangar shows the chosen aircraft behind the login too.
     CycleAircrafts(false);
     UpdateUI();
@@ -368,6 +371,7 @@ void UI_Manager::onStart() {
 }
 
 void UI_Manager::onUpdate() {
+    LerpStats();
     if (state == State::Loading && async && loadingText)
         loadingText->set_text(fmt::format("{}%", static_cast<int>(async->progress() * 100.0f)));
     offer_daily_reward();
@@ -488,6 +492,9 @@ void UI_Manager::Back() {
             CycleAircrafts(false);
             break;
         case State::Customize:
+            RevertCustomizationChanges();
+            state = State::Main;
+            break;
         case State::TrackSelect:
         case State::Updateui:
         case State::Performanceui:
@@ -542,6 +549,7 @@ void UI_Manager::show_balances() {
 
 void UI_Manager::clear_price() {
     set_text(itemPrice, "");
+    if (itempriceimage) itempriceimage->set_enabled(false);
 }
 
 void UI_Manager::set_menu_state(const char* title) {
@@ -574,7 +582,7 @@ void UI_Manager::UpdateUI() {
                  onevsPanel, twovsPanel, rewardPanel, achievementPanel);
             if (hangarmanager) hangarmanager->calculatelevelandxp();
             clear_price();
-            if (locked) locked->set_enabled(false);
+            if (locked) locked->game_object().set_active(false);
             aircraftIndex = stored_aircraft();
             CycleAircrafts(false);
             break;
@@ -592,21 +600,20 @@ void UI_Manager::UpdateUI() {
         case State::PlaneSelect:
             show_only(aircraftSelectPanel.get());
             hide(loginPanel, modechoicePanel, achievementPanel);
-            if (aircraftIndex >= 0 && aircraftIndex < static_cast<int>(menuAircrafts.size()))
-                set_text(aircraftName, menuAircrafts[aircraftIndex].name);
+            update_aircraft_screen();
             break;
         case State::TrackSelect:
             show_only(trackSelectPanel.get());
-            hide(loginPanel, achievementPanel);
+            hide(loginPanel, achievementPanel, modechoicePanel);
             set_menu_state("TRACK SELECT");
-            if (trackIndex >= 0 && trackIndex < static_cast<int>(menuTracks.size()))
-                set_text(trackName, menuTracks[trackIndex].name);
+            update_track_screen();
             break;
         case State::Customize:
             show_only(customizePanel.get());
             hide(loginPanel, performancePanel, achievementPanel);
             if (itempriceimage) itempriceimage->set_enabled(false);
             set_menu_state("CUSTOMIZE");
+            update_paint_screen();
             break;
         case State::Settings:
             show_only(settingsPanel.get());
@@ -667,6 +674,7 @@ void UI_Manager::Play() {
     if (!launchable(engine(), scene)) return;
     state = State::Loading;
     UpdateUI();
+    aircraftIndex = stored_aircraft();
     Stored::set(keys::Playeraircraft, shown_resource_name());
     Stored::set(keys::mode, 3);
     if (hangarmanager) hangarmanager->loadplayerdata();
@@ -679,6 +687,7 @@ void UI_Manager::Playmodes(const std::string& modechoice) {
     if (!launchable(engine(), scene)) return;
     state = State::Loading;
     UpdateUI();
+    aircraftIndex = stored_aircraft();
     Stored::set(keys::Playeraircraft, shown_resource_name());
     if (modechoice == "1Waveandvs" || modechoice == "2WARSHIP_SCENE") Stored::set(keys::mode, 0);
     if (hangarmanager) hangarmanager->loadplayerdata();
@@ -1279,11 +1288,13 @@ void UI_Manager::Stopthetutorial() {
 /* AIRCRAFT IN THE HANGAR */
 
 int UI_Manager::stored_aircraft() const {
-    const int stored = Stored::get(keys::Selectedaircraft);
-    if (menuAircrafts.empty() || stored < static_cast<int>(menuAircrafts.size())) return stored;
-    Log::warning("The stored aircraft " + std::to_string(stored) +
-                 " is not in the hangar; aircraft 0 is shown");
-    return 0;
+    int stored = Stored::get(keys::Selectedaircraft);
+    if (!menuAircrafts.empty() && stored >= static_cast<int>(menuAircrafts.size())) {
+        Log::warning("The stored aircraft " + std::to_string(stored) +
+                     " is not in the hangar; aircraft 0 is shown");
+        stored = 0;
+    }
+    return owned_or_fallback(stored);
 }
 
 void UI_Manager::CycleAircrafts(bool update) {

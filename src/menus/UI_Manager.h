@@ -1,13 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "menus/MenuAircraft.h"
 #include "menus/MenuTrack.h"
+#include "menus/VisualUpgrade.h"
 #include "menus/vsone.h"
 #include "menus/vstwo.h"
+#include "profile/PlayerData.h"
 #include "profile/playersdata.h"
 #include "runtime/Component.h"
 #include "runtime/Ref.h"
@@ -15,6 +18,7 @@
 #include "runtime/Resources.h"
 #include "runtime/audio/AudioClip.h"
 #include "runtime/audio/AudioSource.h"
+#include "runtime/graphics/Material.h"
 #include "runtime/ui/Button.h"
 #include "runtime/ui/Dropdown.h"
 #include "runtime/ui/Image.h"
@@ -26,7 +30,8 @@
 
 namespace runtime {
 class SceneLoad;
-}
+struct BackendError;
+}  // namespace runtime
 
 namespace MAINCONTROLLER {
 
@@ -99,6 +104,31 @@ class UI_Manager : public runtime::Component {
     int prevAircraftIndex = 0;
     int trackIndex = 0;
     runtime::Ref<runtime::Text> aircraftName, trackName;
+    runtime::Ref<runtime::Button> selectAircraftButton, buyAircraftButton, customizeButton;
+    runtime::Ref<runtime::Image> speed, power, technology, armor;
+    // One slot per aircraft of the cloud list: name, price, lock.
+    std::vector<runtime::Ref<runtime::Text>> CarrouselNames, CarrouselTexts;
+    std::vector<runtime::Ref<runtime::Image>> CarrouselLocks;
+    // Entry 0 the coin icon, entry 1 the ruby icon.
+    std::vector<runtime::Resource<runtime::Sprite>> currencysort;
+    runtime::Ref<runtime::Button> goButton, buyTrackButton;
+
+    /* PURCHASE PROMPT */
+    runtime::Ref<runtime::Text> promptTitle, promptText;
+    runtime::Ref<runtime::Button> accept, cancel;
+    // "Currency" (coins) or "Ruby": the currency of the paint cart.
+    std::string inappchoice = "Currency";
+    int incartCr = 0;
+    runtime::Ref<runtime::GameObject> lockanimation, lockimage, unlockimage;
+
+    /* PAINT SHOP */
+    std::vector<VisualUpgrade> bodyColors;
+    // The colour being tried; -1 when none.
+    int selectedColorID = -1;
+    int bodyColPrice = 0;
+    // One coin icon per colour, hidden for an owned one.
+    std::vector<runtime::Ref<runtime::GameObject>> colorcoin;
+    runtime::Ref<runtime::Button> apply, buy;
 
     /* DOGFIGHT LOBBY CARDS */
     vsone vsuione;
@@ -250,6 +280,31 @@ class UI_Manager : public runtime::Component {
     void NextArrow();
     void PreviousArrow();
     void SelectPlane(int p);
+    void CycleTracks();
+    // The mission screen's arrows: the next or previous entry of the table.
+    void NextTrack();
+    void PreviousTrack();
+    void LerpStats();
+
+    /* PURCHASES */
+    void Buy();
+    void CreatePromptPanel(const std::string& title, const std::string& prompt);
+    void AcceptPrompt();
+    void ClosePromptPanel();
+    void NoCurrencyPrompt();
+    void LockActivate();
+
+    /* PAINT */
+    void SelectColor(int c);
+    void ApplyCustomizationChanges();
+    void ApplyColorCustomization(int bodyCol, int toaircraftIndex);
+    void RevertCustomizationChanges();
+    void LoadCustomizations();
+    // A purchase sent from this menu has not been answered by an inventory yet.
+    bool purchase_pending() const { return purchase_pending_; }
+    // A purchase was sent: the next inventory answer ends the wait, and so
+    // does a refusal (the outcome this returns, for the cloud manager's BuyItem).
+    std::function<void(const runtime::BackendError*)> note_purchase_sent();
 
     /* LOBBY CARDS */
     void SetVselements(const playersdata& data, vsuielement& uielement, bool player);
@@ -259,6 +314,21 @@ class UI_Manager : public runtime::Component {
     int GetPhotoIndex(const std::string& name) const;
 
   private:
+    static void describe_shop(runtime::TypeBuilder<UI_Manager>& t);
+    void update_aircraft_screen();
+    void update_track_screen();
+    void update_paint_screen();
+    // The hangar model's own body material (other models keep theirs), or null.
+    runtime::Material* body_material(int aircraft);
+    void set_accept(void (UI_Manager::*handler)(), bool show_cancel);
+    runtime::Routine unlock_animation();
+    // The cloud list of aircraft, or null before the profile is loaded.
+    const std::vector<PlayerData>* aircraft_list() const;
+    bool owns_aircraft(int index) const;
+    // `index` when the account owns it, else the first owned aircraft (said in
+    // the log), else 0.
+    int owned_or_fallback(int index) const;
+
     void LoadValues();
     void add_paint_schemes();
     void show_balances();
@@ -288,6 +358,15 @@ class UI_Manager : public runtime::Component {
     // Achievements whose reward is on its way to the service, and those
     // whose coins arrived while their rubies did not.
     std::vector<int> collecting_, coins_given_;
+    runtime::RoutineHandle unlock_;
+    bool purchase_pending_ = false;
+    // The body texture before the first try; set only while one is kept.
+    struct KeptTexture {
+        bool kept = false;
+        std::string path;
+        std::shared_ptr<const runtime::PixelImage> image;
+    } lastColTex_;
+    mutable int warned_unowned_ = -1;  // the unowned stored aircraft last reported
 };
 
 }  // namespace MAINCONTROLLER

@@ -778,15 +778,18 @@ void CloudManager::Purchase(const std::string& ItemId, const std::string& catalo
 }
 
 void CloudManager::BuyItem(const std::string& ItemId, const std::string& catalog,
-                           const std::string& currency, std::uint32_t price, bool getinventory) {
+                           const std::string& currency, std::uint32_t price, bool getinventory,
+                           std::function<void(const BackendError* error)> outcome) {
     Purchase(
         ItemId, catalog, currency, price,
-        [ItemId, getinventory](CloudManager& cm) {
+        [ItemId, getinventory, outcome](CloudManager& cm) {
             if (ItemId == "color0" && !cm.granted) cm.granted = true;
             if (getinventory) cm.GetInventory();
+            if (outcome) outcome(nullptr);
         },
-        [](CloudManager&, const BackendError& e) {
+        [outcome](CloudManager&, const BackendError& e) {
             Log::error("Error buying item " + e.report());
+            if (outcome) outcome(&e);
             CheckNet();
         });
 }

@@ -87,8 +87,10 @@ class CloudManager : public runtime::Component {
     void GetCatalog(const std::string& catalog, CatalogList temp, bool getinventory);
     void GetInventory();
     void UpdateData();
+    // `outcome`, when given, hears how the purchase itself ended.
     void BuyItem(const std::string& ItemId, const std::string& catalog, const std::string& currency,
-                 std::uint32_t price, bool getinventory);
+                 std::uint32_t price, bool getinventory,
+                 std::function<void(const runtime::BackendError* error)> outcome = {});
     // The same, by name with one record (buttons, scripts).
     void BuyItem(const PurchaseOrder& order);
     // Grants the six starter items (price 0 in "MT").

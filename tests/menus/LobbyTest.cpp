@@ -112,6 +112,8 @@ TEST_F(LobbyTest, ThePlayersRecordComesFromTheStoredChoices) {
     store->set_int("playerpicture", 1);
     store->set_int("Selectedaircraft", 1);
     store->set_int("CurrentBodyColorEagle", 6);
+    // The account owns the jet it chose; an unowned choice is never flown.
+    MAINCONTROLLER::CloudManager::CM->serverLoadedData.aircraftdata.at(1).unlocked = true;
     ui().state = State::Main;
     ui().UpdateUI();
     hangar().loadplayerdata();

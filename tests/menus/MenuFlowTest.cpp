@@ -169,6 +169,8 @@ TEST_F(MenuFlowTest, TheModeScreenShowsTheBestWave) {
 
 TEST_F(MenuFlowTest, ChoosingAnAircraftStoresItAndTheMainScreenShowsIt) {
     open_menu_logged_in();
+    // The account owns the jet it chooses; an unowned choice is never shown.
+    MAINCONTROLLER::CloudManager::CM->serverLoadedData.aircraftdata.at(1).unlocked = true;
     EXPECT_TRUE(shown("/Aircraft0"));
     ui().aircraftSelect();
     ui().NextArrow();
