@@ -87,12 +87,14 @@ const std::string kPrompt = "/Canvas/Prompt/Card";
 
 class ShopScenario : public ::testing::Test {
   protected:
-    // A new guest in the hangar by 0.3 s, then `steps`.
+    // A new guest in the hangar by 0.35 s, then `steps`.
     scenario::Run play(std::vector<json> steps, double seconds = 20, const std::string& sets = "") {
         std::vector<json> all = {wait_backend(0.05),
                                  tap(0.1, "/Canvas/Login/Card/Languages/English"),
                                  tap(0.2, "/Canvas/Login/Card/Buttons/Guest"), wait_backend(0.25),
-                                 tap(0.3, "/Canvas/Main/FirstWindow/Card/Ok")};
+                                 tap(0.3, "/Canvas/Main/FirstWindow/Card/Ok"),
+                                 // the daily reward calendar opens over the main screen
+                                 tap(0.35, "/DailyReward/Panel/Window/CloseWindow")};
         all.insert(all.end(), steps.begin(), steps.end());
         std::ofstream(sandbox.path("script.json")) << json{{"actions", all}}.dump();
         scenario::Run run = sandbox.play("--seconds " + std::to_string(seconds) + " --script '" +
