@@ -305,26 +305,28 @@ TEST_F(ShopScenario, AStoredJetTheAccountDoesNotOwnIsNeverFlown) {
     EXPECT_EQ(spawns[0]["name"], "AircraftJet_0");
 }
 
-TEST_F(ShopScenario, TheMissionScreenStepsThroughTheTableAndLaunchesOnlyOpenMissions) {
+TEST_F(ShopScenario, TheMissionScreenStepsThroughTheTableAndLaunchesTheMissionShown) {
     const std::string missions = "/Canvas/Missions";
     const scenario::Run run =
         play({tap(0.4, "/Canvas/Main/Play"), tap(0.5, "/Canvas/Modes/Menu/Missions"),
               inspect(0.6, "/Canvas"), tap(0.7, missions + "/Next"), inspect(0.8, "/Canvas"),
               tap(0.9, missions + "/Prev"), tap(1.0, missions + "/Prev"), inspect(1.1, "/Canvas"),
-              tap(1.2, missions + "/Next"), tap(1.3, missions + "/Go"), at(4.0, {{"do", "quit"}})});
+              tap(1.2, missions + "/Next"), tap(1.25, missions + "/Next"),
+              tap(1.3, missions + "/Go"), at(4.0, {{"do", "quit"}})});
     const Seen first(run, 0.6);
     EXPECT_EQ(first.text(missions + "/Name"), "MISSION 1: FIRST CONTACT");
     EXPECT_TRUE(first.active(missions + "/Go"));
     EXPECT_EQ(first.text("/Canvas/Price/Amount"), "");
+    // Every mission of the table is open to the player.
     const Seen second(run, 0.8);
     EXPECT_EQ(second.text(missions + "/Name"), "MISSION 2: ESCORT");
-    EXPECT_FALSE(second.active(missions + "/Go"));
-    EXPECT_EQ(second.text("/Canvas/Price/Amount"), "500 Cr");
-    EXPECT_TRUE(second.active("/Canvas/Price/Lock"));
+    EXPECT_TRUE(second.active(missions + "/Go"));
+    EXPECT_EQ(second.text("/Canvas/Price/Amount"), "");
+    EXPECT_FALSE(second.active("/Canvas/Price/Lock"));
     EXPECT_EQ(Seen(run, 1.1).text(missions + "/Name"), "MISSION 10: FINAL STRIKE");
     auto scenes = run.of_type("scene");
     ASSERT_EQ(scenes.size(), 2u);
-    EXPECT_EQ(scenes[1]["scene"], "MISSION_01");
+    EXPECT_EQ(scenes[1]["scene"], "MISSION_02");
 }
 
 TEST_F(ShopScenario, FittedArmourAndCannonAreWhatTheNextBattlesJetCarries) {
