@@ -20,6 +20,9 @@ void NetworkChecking::onCreate() {
 
 void NetworkChecking::onStart() {
     gamemanager = get_component<GAME_MANAGER>();
+    if (!gamemanager)
+        runtime::Log::error("NetworkChecking on \"" + game_object().name() +
+                            "\" has no GAME_MANAGER beside it: a lost network ends no battle");
 }
 
 void NetworkChecking::onDestroy() {
