@@ -2,7 +2,8 @@
 // routing, the title header, the session ticket, the JSON body and every
 // handler, on a fresh in-memory SQLite store that holds two accounts (one
 // signed up by e-mail, one by device only), so that session routes run to
-// their end. Each input is one request:
+// their end. An input is up to 8 requests, one after another on the same
+// store, separated by a line "%%"; each request is
 //   byte 0     the route: an index into the service's route table (modulo)
 //   byte 1     the ticket: 0 none, 1 the e-mail account's, 2 the device
 //              account's, 3 a well-formed unknown one, 4 the raw rest of the
@@ -10,11 +11,14 @@
 //   the rest   the body; for a route with a path parameter its first line is
 //              the parameter and the body follows the newline
 // Every answer must be a documented client error or a success, in JSON (a
-// 500 or a 503 on a store that is always there is a fault of the service).
-// SKYDUEL_FUZZ_WRITE_SEEDS=DIR writes one valid request per route into DIR.
+// 500 or a 503 on a store that is always there is a fault of the service),
+// and afterwards no balance of either account is below zero.
+// SKYDUEL_FUZZ_WRITE_SEEDS=DIR writes one valid request per route into DIR;
+// SKYDUEL_FUZZ_TRACE=1 prints each request's route and answer.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -116,13 +120,15 @@ struct Answer {
     backend::HttpResponse response;
 };
 
-// The request an input stands for (see the top of the file), answered by a
-// fresh service. `input` has at least two bytes.
-Answer answer(std::string_view input) {
+constexpr std::size_t kMaxRequests = 8;
+constexpr std::string_view kSeparator = "\n%%\n";
+
+// One request of an input (see the top of the file); `input` has at least
+// two bytes.
+Answer answer(Fixture& f, std::string_view input) {
     const auto route_byte = static_cast<unsigned char>(input[0]);
     const auto ticket_byte = static_cast<unsigned char>(input[1]);
     const std::string_view rest = input.substr(2);
-    Fixture f = make_fixture();
     const auto& [method, path] = f.routes[route_byte % f.routes.size()];
     std::string body(rest);
     std::string request_path = path;
@@ -155,6 +161,20 @@ Answer answer(std::string_view input) {
     a.route = method + " " + path;
     f.service->handle(req, a.response);
     return a;
+}
+
+// Every request of `input` in turn on one fresh service.
+template <class Each>
+Fixture answer_all(std::string_view input, Each each) {
+    Fixture f = make_fixture();
+    for (std::size_t n = 0; n < kMaxRequests && !input.empty(); ++n) {
+        std::size_t cut = input.find(kSeparator);
+        std::string_view one = input.substr(0, cut);
+        input = cut == std::string_view::npos ? std::string_view()
+                                              : input.substr(cut + kSeparator.size());
+        if (one.size() >= 2) each(answer(f, one));
+    }
+    return f;
 }
 
 // One valid request per route, named after the route.
@@ -219,7 +239,7 @@ void write_seeds(const std::filesystem::path& out) {
         seed += ticket;
         seed += body;
         fuzz::write_file(out / name, seed);
-        Answer a = answer(seed);
+        Answer a = answer(f, seed);
         if (a.response.status != 200 && a.response.status != 204)
             fuzz::broken_promise("the seed writer", "the seed for " + a.route + " is answered " +
                                                         std::to_string(a.response.status) + " " +
@@ -241,6 +261,21 @@ void check_answer(const std::string& route, const backend::HttpResponse& res) {
         fuzz::broken_promise("the backend", route + " answered an error without code and message");
 }
 
+// A ticket may have ended meanwhile (a newer sign-in pushed it out): then
+// there is nothing to read.
+void check_balances(Fixture& f, const std::string& ticket) {
+    backend::HttpRequest req = request("GET", "/v1/inventory", "");
+    req.headers.emplace_back("Authorization", "Bearer " + ticket);
+    backend::HttpResponse res;
+    f.service->handle(req, res);
+    if (res.status == 401) return;
+    check_answer("GET /v1/inventory", res);
+    Json answer = Json::parse(res.body, nullptr, false);
+    for (const auto& [code, amount] : answer["balances"].items())
+        if (!amount.is_number_integer() || amount.get<std::int64_t>() < 0)
+            fuzz::broken_promise("the backend", "the balance of " + code + " is " + amount.dump());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -253,10 +288,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
     try {
-        Answer a = answer(std::string_view(reinterpret_cast<const char*>(data), size));
-        check_answer(a.route, a.response);
+        static const bool trace = std::getenv("SKYDUEL_FUZZ_TRACE") != nullptr;
+        Fixture f = answer_all(std::string_view(reinterpret_cast<const char*>(data), size),
+                               [](const Answer& a) {
+                                   if (trace)
+                                       std::fprintf(stderr, "%s -> %d %s\n", a.route.c_str(),
+                                                    a.response.status, a.response.body.c_str());
+                                   check_answer(a.route, a.response);
+                               });
+        check_balances(f, f.email_ticket);
+        check_balances(f, f.device_ticket);
     } catch (const std::exception& e) {
         fuzz::broken_promise("the backend", e.what());
     }
