@@ -117,6 +117,8 @@ std::string social_token(backend::Service& service) {
 
 struct Answer {
     std::string route;  // "METHOD /path" as in the table
+    std::string body;
+    std::string ticket;  // the prepared account's ticket it carried, if any
     backend::HttpResponse response;
 };
 
@@ -139,13 +141,16 @@ Answer answer(Fixture& f, std::string_view input) {
         request_path = path.substr(0, path.rfind('{')) + std::string(parameter);
     }
     backend::HttpRequest req = request(method, request_path, body);
+    Answer a;
     if (ticket_byte & 0x80) req.headers[0].second = "another-title";
     switch ((ticket_byte & 0x7f) % 5) {
         case 1:
             req.headers.emplace_back("Authorization", "Bearer " + f.email_ticket);
+            a.ticket = f.email_ticket;
             break;
         case 2:
             req.headers.emplace_back("Authorization", "bearer  " + f.device_ticket);
+            a.ticket = f.device_ticket;
             break;
         case 3:
             req.headers.emplace_back("Authorization", std::string("Bearer ") + kUnknownTicket);
@@ -157,22 +162,25 @@ Answer answer(Fixture& f, std::string_view input) {
         default:
             break;
     }
-    Answer a;
     a.route = method + " " + path;
+    a.body = body;
     f.service->handle(req, a.response);
     return a;
 }
 
 // Every request of `input` in turn on one fresh service.
-template <class Each>
-Fixture answer_all(std::string_view input, Each each) {
+template <class Each, class After>
+Fixture answer_all(std::string_view input, Each each, After after) {
     Fixture f = make_fixture();
     for (std::size_t n = 0; n < kMaxRequests && !input.empty(); ++n) {
         std::size_t cut = input.find(kSeparator);
         std::string_view one = input.substr(0, cut);
         input = cut == std::string_view::npos ? std::string_view()
                                               : input.substr(cut + kSeparator.size());
-        if (one.size() >= 2) each(answer(f, one));
+        if (one.size() < 2) continue;
+        Answer a = answer(f, one);
+        each(a);
+        after(f, a);
     }
     return f;
 }
@@ -261,19 +269,64 @@ void check_answer(const std::string& route, const backend::HttpResponse& res) {
         fuzz::broken_promise("the backend", route + " answered an error without code and message");
 }
 
-// A ticket may have ended meanwhile (a newer sign-in pushed it out): then
-// there is nothing to read.
-void check_balances(Fixture& f, const std::string& ticket) {
-    backend::HttpRequest req = request("GET", "/v1/inventory", "");
+// What a session route reads back for `ticket`; null when the ticket has
+// ended meanwhile (a newer sign-in pushed it out).
+Json read_back(Fixture& f, const std::string& path, const std::string& ticket) {
+    backend::HttpRequest req = request("GET", path, "");
     req.headers.emplace_back("Authorization", "Bearer " + ticket);
     backend::HttpResponse res;
     f.service->handle(req, res);
-    if (res.status == 401) return;
-    check_answer("GET /v1/inventory", res);
-    Json answer = Json::parse(res.body, nullptr, false);
-    for (const auto& [code, amount] : answer["balances"].items())
+    if (res.status == 401) return nullptr;
+    check_answer("GET " + path, res);
+    if (res.status != 200) fuzz::broken_promise("the backend", "GET " + path + " failed");
+    return Json::parse(res.body);
+}
+
+void check_balances(Fixture& f, const std::string& ticket) {
+    Json inventory = read_back(f, "/v1/inventory", ticket);
+    if (inventory.is_null()) return;
+    for (const auto& [code, amount] : inventory["balances"].items())
         if (!amount.is_number_integer() || amount.get<std::int64_t>() < 0)
             fuzz::broken_promise("the backend", "the balance of " + code + " is " + amount.dump());
+}
+
+// A change the service confirmed is what a later read sees: the balance it
+// answered, the item it granted, the statistics it stored.
+void check_kept(Fixture& f, const Answer& a) {
+    if (a.response.status != 200 || a.ticket.empty()) return;
+    const bool purchase = a.route == "POST /v1/purchase";
+    const bool currency = a.route.rfind("POST /v1/currency/", 0) == 0;
+    if (purchase || currency) {
+        Json answer = Json::parse(a.response.body);
+        Json inventory = read_back(f, "/v1/inventory", a.ticket);
+        if (inventory.is_null()) return;
+        const std::string code = answer.at("currency").get<std::string>();
+        if (inventory.at("balances").at(code) != answer.at("balance"))
+            fuzz::broken_promise("the backend", a.route + " answered a balance of " +
+                                                    answer.at("balance").dump() + " " + code +
+                                                    ", the inventory says " +
+                                                    inventory.at("balances").at(code).dump());
+        if (purchase) {
+            const Json& item = answer.at("items").at(0);
+            bool owned = false;
+            for (const Json& held : inventory.at("items")) owned = owned || held == item;
+            if (!owned)
+                fuzz::broken_promise("the backend", "a purchased item is not in the inventory");
+        }
+    } else if (a.route == "POST /v1/statistics") {
+        Json stored = read_back(f, "/v1/statistics", a.ticket);
+        if (stored.is_null()) return;
+        const Json request = Json::parse(a.body);
+        for (const Json& sent : request.at("statistics")) {
+            bool kept = false;
+            for (const Json& s : stored.at("statistics"))
+                kept =
+                    kept || (s.at("name") == sent.at("name") && s.at("value") == sent.at("value"));
+            if (!kept)
+                fuzz::broken_promise("the backend", "the statistic " + sent.dump() +
+                                                        " was updated but reads back otherwise");
+        }
+    }
 }
 
 }  // namespace
@@ -290,13 +343,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {
         static const bool trace = std::getenv("SKYDUEL_FUZZ_TRACE") != nullptr;
-        Fixture f = answer_all(std::string_view(reinterpret_cast<const char*>(data), size),
-                               [](const Answer& a) {
-                                   if (trace)
-                                       std::fprintf(stderr, "%s -> %d %s\n", a.route.c_str(),
-                                                    a.response.status, a.response.body.c_str());
-                                   check_answer(a.route, a.response);
-                               });
+        Fixture f = answer_all(
+            std::string_view(reinterpret_cast<const char*>(data), size),
+            [](const Answer& a) {
+                if (trace)
+                    std::fprintf(stderr, "%s -> %d %s\n", a.route.c_str(), a.response.status,
+                                 a.response.body.c_str());
+                check_answer(a.route, a.response);
+            },
+            [](Fixture& fixture, const Answer& a) { check_kept(fixture, a); });
         check_balances(f, f.email_ticket);
         check_balances(f, f.device_ticket);
     } catch (const std::exception& e) {
