@@ -192,6 +192,16 @@ TEST_F(ConnectivityWatchTest, ARemovedWatcherHearsNoMore) {
     EXPECT_EQ(gameovers(), 0u);
 }
 
+TEST_F(ConnectivityWatchTest, ABattleWatcherWithoutABattleManagerSaysSo) {
+    test_support::ExpectLogError expected{"has no GAME_MANAGER beside it"};
+    ProbeServer server(true);
+    play("1MODES_SCENE", R"({"objects": [
+      {"name": "Lonely", "components": [{"type": "MAINCONTROLLER::NetworkChecking"}]}]})",
+         server.url(), 0.1);
+    EXPECT_FALSE(
+        engine->find("Lonely")->get_component<MAINCONTROLLER::NetworkChecking>()->gamemanager);
+}
+
 // The game's own battle scenes (with the game's resources), a stub hangar to
 // leave for, and the checker aimed at a probe that the test turns off and on.
 class BattleNetworkScenario : public ConnectivityWatchTest {
