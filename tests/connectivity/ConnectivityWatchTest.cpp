@@ -129,6 +129,26 @@ TEST_F(ConnectivityWatchTest, TheBattleEndsWhenTheNetworkIsLostEitherWay) {
     }
 }
 
+// The first check's answer is on the main loop before the scene's first
+// frame, so it reaches the watcher before anything of the battle has started.
+TEST_F(ConnectivityWatchTest, ALossHeardBeforeTheBattleStartedEndsItOnItsFirstFrame) {
+    test_support::ExpectLogError expected_0{"The player's jet cannot be loaded"};
+    const std::string url = "http://127.0.0.1:" + std::to_string(backend_test::closed_port());
+    runtime::OnlineServices::set_embedded_backend([url] { return url; });
+    assets.write("scenes/1MODES_SCENE.json", kBattle);
+    assets.scenes({"1MODES_SCENE", "0HANGAR_SCENE"});
+    start_game();
+    engine->load_scene_now("1MODES_SCENE");
+    for (int i = 0; i < 5000 && engine->main_queue().pending() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_GT(engine->main_queue().pending(), 0u);
+    engine->step(0.02f);
+    EXPECT_EQ(gameovers(), 1u);
+    EXPECT_TRUE(log.contains("Internet Connection Status changed to: NoDNSConnection"));
+    play_more(0.5);
+    EXPECT_EQ(gameovers(), 1u);
+}
+
 TEST_F(ConnectivityWatchTest, BeingOnlineEndsNothing) {
     test_support::ExpectLogError expected_0{"The player's jet cannot be loaded"};
     ProbeServer server(true);
