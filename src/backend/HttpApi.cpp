@@ -160,6 +160,13 @@ const HttpApi::Route* HttpApi::find(const HttpRequest& req, std::string& paramet
     return nullptr;
 }
 
+std::vector<std::pair<std::string, std::string>> HttpApi::routes() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(routes_.size());
+    for (const Route& r : routes_) out.emplace_back(r.method, r.path);
+    return out;
+}
+
 bool HttpApi::answers_at_once(const HttpRequest& req) const {
     std::string parameter;
     bool known = false;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backend/Accounts.h"
@@ -29,6 +30,9 @@ class HttpApi : public HttpServer::Application {
     bool answers_at_once(const HttpRequest& request) const override;
     void handle(const HttpRequest& request, HttpResponse& response) override;
     void refuse(const HttpRequest& request, int status, HttpResponse& response) override;
+
+    // (method, path) of every route in table order, "{name}" for a parameter.
+    std::vector<std::pair<std::string, std::string>> routes() const;
 
     static constexpr const char* kTitleHeader = "X-Title-Id";
 

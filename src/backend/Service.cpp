@@ -119,6 +119,14 @@ void Service::watch_database() {
     }
 }
 
+void Service::handle(const HttpRequest& request, HttpResponse& response) {
+    api_->handle(request, response);
+}
+
+std::vector<std::pair<std::string, std::string>> Service::routes() const {
+    return api_->routes();
+}
+
 std::string Service::base_url() const {
     std::string host = options_.host;
     if (host == "0.0.0.0") host = "127.0.0.1";

@@ -6,7 +6,10 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "backend/HttpServer.h"
 #include "backend/ServiceOptions.h"
 
 namespace backend {
@@ -40,6 +43,14 @@ class Service {
     std::string base_url() const;
     const TitleConfig& title() const { return *title_; }
     Storage& storage() { return *storage_; }
+
+    // Answers one complete request as the HTTP server hands it over (routing,
+    // title and session checks, the handlers, the metrics), without a socket;
+    // works whether or not the service is serving.
+    void handle(const HttpRequest& request, HttpResponse& response);
+    // The routes answered, as (method, path) in table order; a path parameter
+    // is the last segment, written "{name}".
+    std::vector<std::pair<std::string, std::string>> routes() const;
 
   private:
     // Asks the database once a second whether it answers, so that /healthz

@@ -232,8 +232,12 @@ float GAME_MANAGER::reactor_power() {
 
 runtime::ConnectivityChecker* GAME_MANAGER::checker() {
     try {
-        return &runtime::Engine::current().service<runtime::OnlineServices>().connectivity();
+        return &engine().service<runtime::OnlineServices>().connectivity();
     } catch (const std::exception& e) {
+        if (!no_checker_reported_)
+            runtime::Log::warning(
+                std::string("The battle's network is not checked, it plays offline: ") + e.what());
+        no_checker_reported_ = true;
         return nullptr;
     }
 }

@@ -226,9 +226,10 @@ class GAME_MANAGER : public runtime::Component {
     // repeat the camera, HUD and jet steps.
     bool gameover_started() const { return gameoverstarted_; }
 
-    // The checker the battle watches; none when the game runs offline-only
-    // (tests), in which case the watch is skipped.
-    static runtime::ConnectivityChecker* checker();
+    // The checker the battle watches; none when the game runs without any
+    // backend (tests, the bot, benchmarks): the watch is then skipped and the
+    // battle plays offline, which is logged once.
+    runtime::ConnectivityChecker* checker();
 
   private:
     static void show(const runtime::Ref<runtime::GameObject>& o, bool shown);
@@ -254,6 +255,7 @@ class GAME_MANAGER : public runtime::Component {
     bool gameoverstarted_ = false;
     bool outofrange_running_ = false;
     bool internetfailure_running_ = false;
+    bool no_checker_reported_ = false;
 };
 
 }  // namespace MAINCONTROLLER

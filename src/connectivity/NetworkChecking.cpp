@@ -19,7 +19,17 @@ void NetworkChecking::onCreate() {
 }
 
 void NetworkChecking::onStart() {
+    first_run_done_ = true;
     gamemanager = get_component<GAME_MANAGER>();
+    if (!gamemanager)
+        runtime::Log::error("NetworkChecking on \"" + game_object().name() +
+                            "\" has no GAME_MANAGER beside it: a lost network ends no battle");
+}
+
+void NetworkChecking::onUpdate() {
+    if (!loss_before_start_) return;
+    loss_before_start_ = false;
+    if (gamemanager) gamemanager->gameover();
 }
 
 void NetworkChecking::onDestroy() {
@@ -29,7 +39,13 @@ void NetworkChecking::onDestroy() {
 
 void NetworkChecking::OnStatusChanged(ConnectivityStatus status) {
     if (status == ConnectivityStatus::Connected) return;
-    if (gamemanager) gamemanager->gameover();
+    // The first check can answer before the scene's first frame: a battle
+    // that has not started yet is ended as soon as it has.
+    if (!first_run_done_) {
+        loss_before_start_ = true;
+    } else if (gamemanager) {
+        gamemanager->gameover();
+    }
     runtime::Log::info(std::string("Internet Connection Status changed to: ") +
                        runtime::to_string(status));
 }

@@ -19,12 +19,17 @@ class NetworkChecking : public runtime::Component {
 
     void onCreate() override;
     void onStart() override;
+    void onUpdate() override;
     void onDestroy() override;
 
     void OnStatusChanged(runtime::ConnectivityStatus status);
 
   private:
     runtime::ConnectivityChecker::ListenerId listener_ = 0;
+    bool first_run_done_ = false;
+    // A loss heard while the scene was still being started, ended on the
+    // first frame, once the battle manager has started too.
+    bool loss_before_start_ = false;
 };
 
 }  // namespace MAINCONTROLLER

@@ -17,7 +17,10 @@ runtime::ConnectivityChecker::ListenerId watch_connectivity(
         checker.start_check();
         return id;
     } catch (const std::exception& e) {
-        runtime::Log::error(std::string("The network cannot be watched: ") + e.what());
+        // A run without any backend (a headless battle, the bot, a benchmark)
+        // plays offline: nothing to watch, and nothing a loss could end.
+        runtime::Log::warning(std::string("The network is not watched, the scene plays offline: ") +
+                              e.what());
         return 0;
     }
 }

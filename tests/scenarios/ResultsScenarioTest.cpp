@@ -62,7 +62,9 @@ json scene_tables() {
     std::ifstream in(std::string(SKYDUEL_ASSET_DIR) + "/scenes/1MODES_SCENE.json");
     json scene = json::parse(in, nullptr, true, true);
     for (const auto& o : scene.at("objects"))
-        if (o.value("name", "") == "GameManager") return o.at("components")[0].at("fields");
+        if (o.value("name", "") == "GameManager")
+            for (const auto& c : o.at("components"))
+                if (c.value("type", "") == "MAINCONTROLLER::GAME_MANAGER") return c.at("fields");
     return {};
 }
 
