@@ -145,9 +145,11 @@ std::vector<Point> badge_shape(const Reader& r, const std::string& shape) {
 }
 
 // Paints the polygon shrunk by `inset` pixels, its edge smoothed over one
-// pixel by the distance to the outline.
+// pixel by the distance to the outline. `replace`: the colour takes the place
+// of what is under it (a see-through fill inside an outline leaves a ring)
+// instead of being laid over it.
 void paint_polygon(PixelImage& img, const std::vector<Point>& poly, const Color& color,
-                   float inset) {
+                   float inset, bool replace = false) {
     const int w = img.width(), h = img.height();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -156,7 +158,12 @@ void paint_polygon(PixelImage& img, const std::vector<Point>& poly, const Color&
             const float d = edge_distance(poly, u, v, w, h);
             const float signed_distance = in_polygon(poly, u, v) ? -d : d;
             const float coverage = std::clamp(0.5f - (signed_distance + inset), 0.0f, 1.0f);
-            if (coverage > 0.0f) img.blend_pixel(x, y, color, coverage);
+            if (coverage <= 0.0f) continue;
+            if (replace) {
+                img.set_pixel(x, y, Color::lerp(img.pixel(x, y), color, coverage));
+            } else {
+                img.blend_pixel(x, y, color, coverage);
+            }
         }
     }
 }
@@ -291,7 +298,7 @@ PixelImage ProceduralImage::generate(const json& d, const std::string& file) {
         img.fill(r.color("background", Color::clear()));
         if (outline_width > 0.0f && outline.a > 0.0f) {
             paint_polygon(img, poly, outline, 0.0f);
-            paint_polygon(img, poly, fill, outline_width);
+            paint_polygon(img, poly, fill, outline_width, true);
         } else {
             paint_polygon(img, poly, fill, 0.0f);
         }

@@ -71,6 +71,11 @@ TEST_F(SpriteTest, EachKindOfPictureDrawsWhatItSays) {
     }
     EXPECT_GT(white_top, 40);
     EXPECT_GT(red_top, white_top);
+    // A see-through fill inside an outline is a ring: clear in the middle.
+    auto ring = make(
+        R"({"type": "badge", "shape": "circle", "fill": "#00000000", "outline": "#FFFFFF", "outlineWidth": 3})");
+    expect_color(ring, 32, 32, clear);
+    expect_color(ring, 32, 60, white);
     for (const char* shape : {"circle", "shield", "chevron"}) {
         auto badge = make(std::string(R"({"type": "badge", "shape": ")") + shape +
                           R"(", "fill": "#0000FF"})");
