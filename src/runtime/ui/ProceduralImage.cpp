@@ -148,8 +148,8 @@ std::vector<Point> badge_shape(const Reader& r, const std::string& shape) {
 // pixel by the distance to the outline. `replace`: the colour takes the place
 // of what is under it (a see-through fill inside an outline leaves a ring)
 // instead of being laid over it.
-void paint_polygon(PixelImage& img, const std::vector<Point>& poly, const Color& color,
-                   float inset, bool replace = false) {
+void paint_polygon(PixelImage& img, const std::vector<Point>& poly, const Color& color, float inset,
+                   bool replace = false) {
     const int w = img.width(), h = img.height();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
