@@ -245,19 +245,22 @@ PixelImage ProceduralImage::generate(const json& d, const std::string& file) {
         r.only({"color"});
         img.fill(r.color("color", Color::white(), true));
     } else if (type == "gradient") {
-        r.only({"from", "to", "direction"});
+        r.only({"from", "to", "direction", "inner"});
         const Color from = r.color("from", Color::black(), true);
         const Color to = r.color("to", Color::white(), true);
         const std::string dir = r.text("direction", "vertical");
         if (dir != "horizontal" && dir != "vertical" && dir != "radial")
             r.fail("direction", "expected \"horizontal\", \"vertical\" or \"radial\"");
+        // Radial: "from" up to this fraction of the way to the edge, then the blend.
+        const float inner = r.number("inner", 0, 0, 0.99f);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 float u = w > 1 ? x / float(w - 1) : 0.0f;
                 float v = h > 1 ? y / float(h - 1) : 0.0f;
+                float d = std::min(1.0f, std::hypot(u * 2 - 1, v * 2 - 1));
                 float t = dir == "horizontal" ? u
                           : dir == "vertical" ? v
-                                              : std::min(1.0f, std::hypot(u * 2 - 1, v * 2 - 1));
+                                              : std::max(0.0f, (d - inner) / (1.0f - inner));
                 img.set_pixel(x, y, Color::lerp(from, to, t));
             }
         }
