@@ -1,5 +1,6 @@
 #include "battle/BattleTypes.h"
 
+#include "battle/CockpitKeys.h"
 #include "battle/GAME_MANAGER.h"
 #include "battle/HudFlash.h"
 #include "battle/ROTATE.h"
@@ -15,6 +16,7 @@ void register_battle_types(runtime::Registry& r) {
     r.add<Rotateneg>();
     r.add<ROTATE>();
     r.add<HudFlash>();
+    r.add<CockpitKeys>();
 }
 
 }  // namespace MAINCONTROLLER
