@@ -12,7 +12,7 @@ packages=(
   libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev llvm-14 clang-format
-  postgresql xvfb xauth libgl1-mesa-dri glslang-tools
+  postgresql xvfb xauth libgl1-mesa-dri glslang-tools python3
 )
 
 missing=()

@@ -17,6 +17,8 @@ namespace mathf = runtime::mathf;
 
 namespace {
 
+constexpr float kBehindTurnDegrees = 30.0f;
+
 float lerp(float a, float b, float t) {
     return a + (b - a) * mathf::clamp01(t);
 }
@@ -193,6 +195,10 @@ void FlightSystem::steerTowardTarget(float dt) {
         k = 0.05f;
     }
     mainRot = Quaternion::look_rotation(positionTarget - position);
+    // Straight behind, the mirrored point lies straight ahead and the lift
+    // alone settles into an endless climb away from the target: the turn
+    // takes a side (the right) until the target is beside.
+    if (d < -0.9f) mainRot = mainRot * Quaternion::euler(0.0f, kBehindTurnDegrees, 0.0f);
     const float lx = tf.inverse_transform_point(positionTarget).normalized().x;
     Quaternion rotation = Quaternion::lerp(tf.rotation(), mainRot, k * RotationSpeed * dt);
     rotation = rotation * Quaternion::euler(0.0f, 0.0f, -150.0f * lx * SpeedRoll * dt);

@@ -95,6 +95,7 @@ const std::vector<KeyForm>& declared_forms() {
         form_of(GameplayVolume),
         form_of(volume),
         form_of(GraphicLevel),
+        form_of(controlshint),
         form_of(maxwaves),
         form_of(win),
         form_of(rated),

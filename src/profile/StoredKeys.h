@@ -74,6 +74,8 @@ inline constexpr StoredKey<float> UiVolume{"UiVolume", 1.0f, 0.0f, 1.0f};
 inline constexpr StoredKey<float> GameplayVolume{"GameplayVolume", 1.0f, 0.0f, 1.0f};
 inline constexpr StoredKey<float> volume{"volume", 1.0f, 0.0f, 1.0f};
 inline constexpr StoredKey<int> GraphicLevel{"GraphicLevel", 0, 0, kMaxInt};
+// Set once the first battle's controls hint has been shown.
+inline constexpr StoredKey<int> controlshint{"controlshint", 0, 1, 1};  // presence tested
 
 /* PROGRESS */
 // The best wave reached of the twenty; the menu reads it with default 1.

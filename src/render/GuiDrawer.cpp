@@ -14,13 +14,15 @@ namespace render {
 using runtime::Color;
 using runtime::Rect;
 
-void GuiDrawer::draw(runtime::Engine& engine, ImDrawList& list) {
+void GuiDrawer::draw(runtime::Engine& engine, ImDrawList& list, Layer layer) {
     auto* gui = engine.find_service<runtime::GuiState>();
     if (!gui) return;
     auto* input = engine.find_service<runtime::InputState>();
     const float screen_h = input ? static_cast<float>(input->screen_height()) : 720.0f;
     const runtime::GuiSkin fallback;
     for (const auto& d : gui->draws()) {
+        const bool picture = d.kind == runtime::GuiState::Draw::Kind::Texture;
+        if (picture != (layer == Layer::Pictures)) continue;
         const runtime::GuiSkin& skin = d.skin ? *d.skin : fallback;
         ImFont* font = imgui_.font(skin.font, "Regular");
         // The pass's rectangles count y from the top, as ImGui does; the

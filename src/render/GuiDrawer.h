@@ -16,10 +16,14 @@ class UiDrawer;
 // (labels, buttons, boxes, textures), in their skin's colours and font.
 class GuiDrawer {
   public:
+    // The pictures (in battle the gun sight and the lock-on marks, which mark
+    // the view) go beneath the interface; the controls above it.
+    enum class Layer { Pictures, Controls };
+
     GuiDrawer(ImGuiLayer& imgui, TextureCache& textures, UiDrawer& ui)
         : imgui_(imgui), textures_(textures), ui_(ui) {}
 
-    void draw(runtime::Engine& engine, ImDrawList& list);
+    void draw(runtime::Engine& engine, ImDrawList& list, Layer layer);
 
   private:
     ImGuiLayer& imgui_;

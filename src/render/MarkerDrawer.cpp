@@ -7,20 +7,26 @@
 #include "render/TextureCache.h"
 #include "render/UiDrawer.h"
 #include "runtime/Engine.h"
+#include "runtime/GameObject.h"
 #include "runtime/Time.h"
 #include "runtime/camera/Camera.h"
+#include "runtime/ui/Graphic.h"
 
 namespace render {
 
 using runtime::Color;
 
 namespace {
+
+constexpr float kLabelSize = 15.0f;
+
 ImTextureID tex_id(GLuint t) {
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(t));
 }
 ImVec2 rotate(ImVec2 v, float c, float s) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
+
 }  // namespace
 
 std::string MarkerDrawer::distance_label(float metres) {
@@ -33,8 +39,39 @@ std::string MarkerDrawer::distance_label(float metres) {
     return buf;
 }
 
+std::string MarkerDrawer::short_distance_label(float metres) {
+    char buf[32];
+    if (metres >= 1000.0f) {
+        std::snprintf(buf, sizeof buf, "%.1fk", static_cast<double>(metres) / 1000.0);
+    } else {
+        std::snprintf(buf, sizeof buf, "%d", static_cast<int>(std::lround(metres)));
+    }
+    return buf;
+}
+
+void MarkerDrawer::collect_keep_out(runtime::Engine& engine, UiDrawer& ui) {
+    keep_out_.clear();
+    auto* events = engine.find_service<runtime::EventSystem>();
+    if (!events) return;
+    events->collect_graphics(items_);
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    const float big = 0.25f * screen.x * screen.y;
+    for (const auto& item : items_) {
+        const runtime::Graphic& g = *item.graphic;
+        // What a finger presses or an eye reads: shown, hit-testable, and not
+        // a full-screen layer.
+        if (!g.raycastTarget || g.color.a <= 0.05f) continue;
+        if (item.rect.width * item.rect.height > big) continue;
+        const ImVec2 a = ui.to_imgui(item.rect.x, item.rect.y_max());
+        const ImVec2 b = ui.to_imgui(item.rect.x_max(), item.rect.y);
+        keep_out_.push_back({a.x, a.y, b.x, b.y});
+    }
+}
+
 void MarkerDrawer::draw(runtime::Engine& engine, ImDrawList& list, UiDrawer& ui,
                         TextureCache& textures) {
+    labels_.clear();
+    layout_.begin();
     if (!service_ && engine.time_state().frame_count >= next_search_) {
         // The service lives on "RadarManager" in battle scenes; look for it
         // now and then rather than every frame.
@@ -44,20 +81,22 @@ void MarkerDrawer::draw(runtime::Engine& engine, ImDrawList& list, UiDrawer& ui,
     runtime::MarkerService* service = service_.get();
     runtime::Camera* camera = runtime::Camera::main();
     if (!service || !camera || !service->is_active_and_enabled()) return;
+    collect_keep_out(engine, ui);
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
     const float pulse =
         0.85f + 0.15f * std::sin(static_cast<float>(engine.time_state().unscaled_time) * 6.0f);
-    // Nearest first: where two labels would overlap, the nearer target's wins.
+    // Nearest first: where two labels would meet, the nearer target's wins.
     auto placements = service->placements(*camera);
     std::stable_sort(placements.begin(), placements.end(),
                      [](const auto& a, const auto& b) { return a.distance < b.distance; });
-    labels_.clear();
+    ImFont* font = ImGui::GetFont();
     for (const auto& p : placements) {
         if (p.kind < 0 || p.kind >= static_cast<int>(service->indicators.size())) continue;
         const runtime::MarkerKind& kind = service->indicators[static_cast<std::size_t>(p.kind)];
         if (p.on_screen ? !kind.showOnScreen : !kind.showOffScreen) continue;
         const ImU32 col = UiDrawer::color(kind.color);
         const ImU32 shade = UiDrawer::color({0.0f, 0.0f, 0.0f, 0.45f * kind.color.a});
-        const ImVec2 c = ui.to_imgui(p.screen_position.x, p.screen_position.y);
+        ImVec2 c = ui.to_imgui(p.screen_position.x, p.screen_position.y);
         const float h = kind.size * 0.5f;
         const auto& sprite = p.on_screen ? kind.sprite : kind.arrow;
         GLuint texture = sprite ? textures.get(std::shared_ptr<const runtime::PixelImage>(
@@ -79,21 +118,20 @@ void MarkerDrawer::draw(runtime::Engine& engine, ImDrawList& list, UiDrawer& ui,
                     list.AddPolyline(pts, 3, col, 0, 2.0f);
                 }
             }
-            std::string label = distance_label(p.distance);
-            ImFont* font = ImGui::GetFont();
-            float size = 15.0f;
-            ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0.0f, label.c_str());
-            ImVec2 at{c.x - ts.x * 0.5f, c.y + h + 4.0f};
-            const ImVec4 box{at.x - 2.0f, at.y, at.x + ts.x + 2.0f, at.y + ts.y};
-            const bool free = std::none_of(labels_.begin(), labels_.end(), [&](const ImVec4& o) {
-                return box.x < o.z && o.x < box.z && box.y < o.w && o.y < box.w;
-            });
-            if (free) {
-                labels_.push_back(box);
-                list.AddText(font, size, {at.x + 1, at.y + 1}, shade, label.c_str());
-                list.AddText(font, size, at, col, label.c_str());
+            const std::string full = distance_label(p.distance);
+            const std::string brief = short_distance_label(p.distance);
+            const ImVec2 fs = font->CalcTextSizeA(kLabelSize, 1e9f, 0.0f, full.c_str());
+            const ImVec2 bs = font->CalcTextSizeA(kLabelSize, 1e9f, 0.0f, brief.c_str());
+            MarkerLayout::LabelRequest request{c.x, c.y + h + 4.0f, fs.x, bs.x, fs.y};
+            if (auto place = layout_.place_label(request)) {
+                const std::string& text = place->shortened ? brief : full;
+                const float w = place->shortened ? bs.x : fs.x;
+                labels_.push_back({text, {c.x - w * 0.5f, place->box.y0}, col});
             }
         } else {
+            // Off screen: the arrow sits at the edge, clear of the controls.
+            MarkerLayout::keep_clear(c.x, c.y, h, screen.x * 0.5f, screen.y * 0.5f, keep_out_,
+                                     std::min(screen.x, screen.y) * 0.35f);
             // ImGui's y runs down, the placement's angle counts up.
             float a = -p.arrow_angle * runtime::mathf::DEG2RAD;
             float ca = std::cos(a), sa = std::sin(a);
@@ -116,6 +154,18 @@ void MarkerDrawer::draw(runtime::Engine& engine, ImDrawList& list, UiDrawer& ui,
                 list.AddPolyline(pts, 4, shade, ImDrawFlags_Closed, 1.5f);
             }
         }
+    }
+}
+
+void MarkerDrawer::draw_labels(ImDrawList& list) {
+    ImFont* font = ImGui::GetFont();
+    // A dark plate under each label keeps it legible over sky, sea and sun.
+    const ImU32 plate = IM_COL32(8, 12, 18, 150);
+    for (const Label& l : labels_) {
+        const ImVec2 ts = font->CalcTextSizeA(kLabelSize, 1e9f, 0.0f, l.text.c_str());
+        list.AddRectFilled({l.at.x - 3.0f, l.at.y}, {l.at.x + ts.x + 3.0f, l.at.y + ts.y}, plate,
+                           3.0f);
+        list.AddText(font, kLabelSize, l.at, l.color, l.text.c_str());
     }
 }
 

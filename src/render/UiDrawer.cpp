@@ -24,6 +24,8 @@ using runtime::Rect;
 
 namespace {
 
+constexpr float kMinTextPixels = 12.0f;
+
 ImTextureID tex_id(GLuint t) {
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(t));
 }
@@ -291,6 +293,9 @@ void UiDrawer::draw_text(ImDrawList& list, const runtime::Text& t, const Rect& r
         t.font ? imgui_.font(t.font->family, t.font->style, t.font->file) : imgui_.default_font();
     float pixels =
         static_cast<float>(t.fontSize) * runtime::RectTransform::scale_of(t.game_object());
+    // A canvas shrunk onto a small screen keeps its captions readable: no text
+    // drawn below kMinTextPixels unless it was made smaller than that.
+    pixels = std::max(pixels, std::min(kMinTextPixels, static_cast<float>(t.fontSize)));
     text_in_rect(list, caret ? shown + "|" : shown, font, pixels, r, static_cast<int>(t.alignment),
                  t.lineSpacing, t.color * tint);
 }

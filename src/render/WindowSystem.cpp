@@ -124,10 +124,13 @@ void WindowSystem::on_gui_begin(runtime::Engine&) {
 
 void WindowSystem::on_gui_end(runtime::Engine& engine) {
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
-    // Markers belong to the world view: panels drawn over it hide them.
+    // Markers and the gun sight belong to the world view: panels drawn over
+    // it hide them; the markers' labels go over the sight.
     markers_.draw(engine, list, *ui_, scene_->textures());
+    gui_->draw(engine, list, GuiDrawer::Layer::Pictures);
+    markers_.draw_labels(list);
     ui_->draw(engine, list, height_, engine.time_state().unscaled_time);
-    gui_->draw(engine, *ImGui::GetForegroundDrawList());
+    gui_->draw(engine, *ImGui::GetForegroundDrawList(), GuiDrawer::Layer::Controls);
     overlay_.draw(engine, window_.renderer_name(), draw_summary(), audio_->voices());
     target_.bind();
     imgui_->end_frame();

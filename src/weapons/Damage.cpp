@@ -109,7 +109,9 @@ void Damage::onCollisionEnter(const runtime::Collision& collision) {
     if (!HitedActive) return;
     runtime::GameObject* other = ObjectHit(collision);
     if (!DoDamageCheck(other) || other->tag() == tag()) return;
-    if (!Explosive) other->send_message("ApplyDamage", DamagePack(DamageBase::Damage, Owner.get()));
+    if (!Explosive)
+        other->send_message("ApplyDamage",
+                            DamagePack(DamageBase::Damage, Owner.get(), game_object().name()));
     Active();
 }
 
@@ -135,7 +137,8 @@ void Damage::AreaDamage() {
         if (!collider) continue;
         runtime::GameObject* object = ObjectHit(*collider);
         if (!DoDamageCheck(object) || (owner && object == owner)) continue;
-        object->send_message("ApplyDamage", DamagePack(DamageBase::Damage, owner));
+        object->send_message("ApplyDamage",
+                             DamagePack(DamageBase::Damage, owner, game_object().name()));
         runtime::Log::debug("Send message");
     }
 }

@@ -31,6 +31,7 @@ void DamageManager::ApplyDamage(int damage) {
     // A holder that has died reacts to nothing more: later hits of the same
     // frame (an explosion touching several colliders) must not kill twice.
     if (HP <= 0 || Invulnerable) return;
+    if (!in_pack_) last_weapon_ = "crash";
     HP -= damage;
     if (HP > 0) return;
     Dead();
@@ -39,7 +40,10 @@ void DamageManager::ApplyDamage(int damage) {
 void DamageManager::ApplyDamage(DamagePack damage) {
     if (HP <= 0) return;
     LatestHit = damage.Owner;
+    last_weapon_ = damage.Weapon;
+    in_pack_ = true;
     ApplyDamage(static_cast<int>(damage.Damage));
+    in_pack_ = false;
 }
 
 void DamageManager::Dead() {
@@ -55,7 +59,9 @@ void DamageManager::Dead() {
     e.emit("kill",
            {{"object", self.name()},
             {"tag", self.tag()},
-            {"by", LatestHit ? runtime::event_json(LatestHit->name()) : runtime::event_json()}});
+            {"by", LatestHit ? runtime::event_json(LatestHit->name()) : runtime::event_json()},
+            {"weapon",
+             last_weapon_.empty() ? runtime::event_json() : runtime::event_json(last_weapon_)}});
     if (!objPool) objPool = get_component<ObjectPool>();
     if (ObjectPool* pool = objPool.get()) {
         pool->Release();

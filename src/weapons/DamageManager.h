@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "runtime/Component.h"
 #include "runtime/Ref.h"
 #include "runtime/Registry.h"
@@ -38,6 +40,12 @@ class DamageManager : public runtime::Component {
 
     // True once the death sequence has run for this life.
     bool dead() const { return HP <= 0; }
+
+  private:
+    // What dealt the latest damage: a projectile's name, or "crash" for the
+    // integer damage of a collision. The kill event says what killed.
+    std::string last_weapon_;
+    bool in_pack_ = false;  // the integer damage being applied came in a DamagePack
 };
 
 }  // namespace Armament

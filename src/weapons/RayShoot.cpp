@@ -74,7 +74,7 @@ void RayShoot::Fire() {
     }
     if (hit_something) {
         if (runtime::GameObject* object = ObjectHit(*hit.collider))
-            object->send_message("ApplyDamage", DamagePack(Damage, owner));
+            object->send_message("ApplyDamage", DamagePack(Damage, owner, game_object().name()));
     }
     if (runtime::LineRenderer* trail = Trail.get()) {
         trail->useWorldSpace = true;

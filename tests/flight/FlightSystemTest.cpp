@@ -213,6 +213,19 @@ TEST_F(FlightSystemTest, AutoPilotTurnsAndBanksTowardATargetAhead) {
     EXPECT_GT(Vector3::dot(jet->transform().right(), Vector3::down()), 0.0f);  // banked right
 }
 
+TEST_F(FlightSystemTest, AutoPilotTurnsRoundToATargetStraightBehind) {
+    // A computer jet chasing a target that has passed beneath it.
+    FlightSystem* jet = cruisingJet();
+    jet->RotationSpeed = 5.0f;
+    jet->DampingTarget = 20.0f;
+    jet->AutoPilot = true;
+    jet->FollowTarget = true;
+    jet->PositionTarget = {0, 300, -1500};
+    frames(60 * 30);  // the turn from straight behind is slow, but it comes
+    const Vector3 to = (jet->PositionTarget - jet->transform().position()).normalized();
+    EXPECT_GT(Vector3::dot(jet->transform().forward(), to), 0.7f);
+}
+
 TEST_F(FlightSystemTest, AutoPilotWithoutTargetFliesStraightAtVelocitySpeed) {
     const Quaternion heading = Quaternion::euler(-10, 30, 0);
     FlightSystem* jet = makeJet("Jet", {0, 100, 0}, heading);

@@ -33,8 +33,11 @@ TEST(CombatScenario, EachWeaponBringsDownItsPracticeBalloon) {
         // one air-to-ground missile
         << fire << ", \"at\": 16.0, \"argument\": 3}\n"
         << "]}\n";
-    scenario::Run run = sandbox.play("--scene 1MODES_SCENE --set mode=0 --seconds 22 --script '" +
-                                     sandbox.path("fire.json").string() + "'");
+    // Invulnerable: the wave's fighters would shoot the unflown jet down before the last
+    // balloon; DamageTest checks that a jet's own explosives never hurt it.
+    scenario::Run run =
+        sandbox.play("--scene 1MODES_SCENE --set mode=0 --invulnerable --seconds 22 --script '" +
+                     sandbox.path("fire.json").string() + "'");
     ASSERT_EQ(run.exit_code, 0) << run.stderr_text;
 
     struct Window {

@@ -49,6 +49,39 @@ TEST_F(DamageTest, TheHitThatTakesTheLastPointsKillsOnceAndLaterHitsAreIgnored) 
     }
 }
 
+TEST_F(DamageTest, TheKillEventNamesWhatDealtTheLastBlow) {
+    GameObject& shooter = make("Shooter", {0, 0, -50}, "Enemy");
+    struct Case {
+        std::vector<DamagePack> hits;  // integer damage where the pack has no owner and no weapon
+        runtime::event_json by, weapon;
+    };
+    const runtime::event_json none;
+    for (const Case& c :
+         {Case{{DamagePack(30, &shooter, "EnemyShell"), DamagePack(80, &shooter, "EnemyMissile")},
+               "Shooter",
+               "EnemyMissile"},
+          Case{{DamagePack(30, &shooter, "EnemyShell"), DamagePack(80, nullptr)},
+               "Shooter",
+               "crash"},
+          Case{{DamagePack(100, nullptr)}, none, "crash"}}) {
+        const std::size_t kills_before = events("kill");
+        Armament::DamageManager& dm = holder("Target", {0, 0, 0}, 100);
+        for (const DamagePack& hit : c.hits) {
+            if (hit.Owner || !hit.Weapon.empty()) {
+                dm.game_object().send_message("ApplyDamage", hit);
+            } else {
+                dm.game_object().send_message("ApplyDamage", static_cast<int>(hit.Damage));
+            }
+        }
+        frames(1);
+        auto kills = engine->events().recorded_of_type("kill");
+        ASSERT_EQ(kills.size(), kills_before + 1);
+        EXPECT_EQ(kills.back()["by"], c.by);
+        EXPECT_EQ(kills.back()["weapon"], c.weapon);
+        frames(1);
+    }
+}
+
 TEST_F(DamageTest, AProjectileHittingItsOwnTagFliesOnAndAnyOtherTagTakesTheHit) {
     for (const char* target_tag : {"Projectile", "Enemy"}) {
         Armament::DamageManager& target = holder("Target", {0, 0, 10}, 100, target_tag);

@@ -145,9 +145,11 @@ std::vector<Point> badge_shape(const Reader& r, const std::string& shape) {
 }
 
 // Paints the polygon shrunk by `inset` pixels, its edge smoothed over one
-// pixel by the distance to the outline.
-void paint_polygon(PixelImage& img, const std::vector<Point>& poly, const Color& color,
-                   float inset) {
+// pixel by the distance to the outline. `replace`: the colour takes the place
+// of what is under it (a see-through fill inside an outline leaves a ring)
+// instead of being laid over it.
+void paint_polygon(PixelImage& img, const std::vector<Point>& poly, const Color& color, float inset,
+                   bool replace = false) {
     const int w = img.width(), h = img.height();
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -156,7 +158,12 @@ void paint_polygon(PixelImage& img, const std::vector<Point>& poly, const Color&
             const float d = edge_distance(poly, u, v, w, h);
             const float signed_distance = in_polygon(poly, u, v) ? -d : d;
             const float coverage = std::clamp(0.5f - (signed_distance + inset), 0.0f, 1.0f);
-            if (coverage > 0.0f) img.blend_pixel(x, y, color, coverage);
+            if (coverage <= 0.0f) continue;
+            if (replace) {
+                img.set_pixel(x, y, Color::lerp(img.pixel(x, y), color, coverage));
+            } else {
+                img.blend_pixel(x, y, color, coverage);
+            }
         }
     }
 }
@@ -238,19 +245,22 @@ PixelImage ProceduralImage::generate(const json& d, const std::string& file) {
         r.only({"color"});
         img.fill(r.color("color", Color::white(), true));
     } else if (type == "gradient") {
-        r.only({"from", "to", "direction"});
+        r.only({"from", "to", "direction", "inner"});
         const Color from = r.color("from", Color::black(), true);
         const Color to = r.color("to", Color::white(), true);
         const std::string dir = r.text("direction", "vertical");
         if (dir != "horizontal" && dir != "vertical" && dir != "radial")
             r.fail("direction", "expected \"horizontal\", \"vertical\" or \"radial\"");
+        // Radial: "from" up to this fraction of the way to the edge, then the blend.
+        const float inner = r.number("inner", 0, 0, 0.99f);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 float u = w > 1 ? x / float(w - 1) : 0.0f;
                 float v = h > 1 ? y / float(h - 1) : 0.0f;
+                float d = std::min(1.0f, std::hypot(u * 2 - 1, v * 2 - 1));
                 float t = dir == "horizontal" ? u
                           : dir == "vertical" ? v
-                                              : std::min(1.0f, std::hypot(u * 2 - 1, v * 2 - 1));
+                                              : std::max(0.0f, (d - inner) / (1.0f - inner));
                 img.set_pixel(x, y, Color::lerp(from, to, t));
             }
         }
@@ -291,7 +301,7 @@ PixelImage ProceduralImage::generate(const json& d, const std::string& file) {
         img.fill(r.color("background", Color::clear()));
         if (outline_width > 0.0f && outline.a > 0.0f) {
             paint_polygon(img, poly, outline, 0.0f);
-            paint_polygon(img, poly, fill, outline_width);
+            paint_polygon(img, poly, fill, outline_width, true);
         } else {
             paint_polygon(img, poly, fill, 0.0f);
         }

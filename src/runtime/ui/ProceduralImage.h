@@ -11,7 +11,8 @@ namespace runtime {
 // "type" and optional "width" / "height" in pixels (1..2048, default 64);
 // colours are "#RRGGBB(AA)" or [r, g, b(, a)]:
 //   {"type": "solid", "color": c}
-//   {"type": "gradient", "from": c, "to": c, "direction": "horizontal" | "vertical" | "radial"}
+//   {"type": "gradient", "from": c, "to": c, "direction": "horizontal" | "vertical" | "radial",
+//    "inner": 0..0.99 (radial only: "from" this far out, then the blend to the edge)}
 //       (left to right, bottom to top, centre to edge)
 //   {"type": "stripes", "colors": [c, c, ...], "stripe": pixels, "angle": degrees}
 //       (angle 0: vertical bands, 90: horizontal bands)

@@ -45,6 +45,14 @@ TEST_F(SpriteTest, EachKindOfPictureDrawsWhatItSays) {
     expect_color(vertical, 1, 0, blue);  // row 0 is the bottom
     expect_color(vertical, 1, 10, white);
 
+    // An edge vignette: clear out to half way, full at the edge.
+    auto vignette = make(
+        R"({"type": "gradient", "direction": "radial", "inner": 0.5, "from": "#FF000000", "to": "#FF0000", "width": 65, "height": 65})");
+    expect_color(vignette, 32, 32, Color(1, 0, 0, 0));
+    expect_color(vignette, 48, 32, Color(1, 0, 0, 0));  // half way out
+    expect_color(vignette, 64, 32, red);
+    EXPECT_NEAR(vignette.pixel(56, 32).a, 0.5f, 0.05f);
+
     auto solid = make(R"({"type": "solid", "color": [1, 0, 0, 0.5], "width": 2, "height": 2})");
     expect_color(solid, 1, 1, Color(1, 0, 0, 0.5f), 1.0f / 255);
 
@@ -71,6 +79,11 @@ TEST_F(SpriteTest, EachKindOfPictureDrawsWhatItSays) {
     }
     EXPECT_GT(white_top, 40);
     EXPECT_GT(red_top, white_top);
+    // A see-through fill inside an outline is a ring: clear in the middle.
+    auto ring = make(
+        R"({"type": "badge", "shape": "circle", "fill": "#00000000", "outline": "#FFFFFF", "outlineWidth": 3})");
+    expect_color(ring, 32, 32, clear);
+    expect_color(ring, 32, 60, white);
     for (const char* shape : {"circle", "shield", "chevron"}) {
         auto badge = make(std::string(R"({"type": "badge", "shape": ")") + shape +
                           R"(", "fill": "#0000FF"})");
