@@ -28,6 +28,7 @@
 
 #include "ExpectLogError.h"
 #include "ScenarioSupport.h"
+#include "ScriptSteps.h"
 #include "profile/RoundTripTime.h"
 #include "runtime/services/KeyValueStore.h"
 
@@ -42,55 +43,21 @@ constexpr const char* kCalendar = "/DailyReward";
 constexpr const char* kWindow = "/DailyReward/Panel/Window";
 constexpr const char* kInterface = "MAINCONTROLLER::DailyRewardsInterface";
 
-json at(double t, json step) {
-    step["at"] = t;
-    return step;
-}
-json tap(double t, const std::string& ui) {
-    return at(t, {{"do", "tap"}, {"ui", ui}});
-}
+using scenario::at;
+using scenario::inspect;
+using scenario::tap;
+
 json call(double t, const std::string& operation) {
-    return at(t, {{"do", "call"},
-                  {"object", kCalendar},
-                  {"component", kInterface},
-                  {"operation", operation}});
-}
-json inspect(double t, const std::string& object) {
-    return at(t, {{"do", "inspect"}, {"object", object}, {"children", true}});
+    return scenario::call(t, kCalendar, kInterface, operation);
 }
 json set_key(double t, const std::string& key, json value) {
     return at(t, {{"do", "set"}, {"key", key}, {"value", value}});
 }
 
 // Objects by path as the inspections at one time of the run saw them.
-class Seen {
+class Seen : public scenario::Seen {
   public:
-    Seen(const scenario::Run& run, double t) {
-        for (const auto& e : run.of_type("inspect")) {
-            const double when = e.value("t", -1.0);
-            if (when < t - 1e-6 || when > t + 0.03) continue;
-            objects_[e.value("object", "")] = e;
-            for (const auto& c : e.value("children", json::array())) {
-                objects_[c.value("object", "")] = c;
-                all_.push_back(c);
-            }
-        }
-    }
-    json object(const std::string& path) const {
-        auto it = objects_.find(path);
-        if (it != objects_.end()) return it->second;
-        ADD_FAILURE() << "no inspect of " << path;
-        return json::object();
-    }
-    bool active(const std::string& path) const { return object(path).value("active", false); }
-    json fields(const std::string& path, const std::string& type) const {
-        for (const auto& c : object(path).value("components", json::array()))
-            if (c.value("type", "") == type) return c["fields"];
-        return json::object();
-    }
-    std::string text(const std::string& path) const {
-        return fields(path, "UI::Text").value("text", "(no label)");
-    }
+    Seen(const scenario::Run& run, double t) : scenario::Seen(run, t, 0.03) {}
     // The calendar's day to claim and last day claimed.
     std::pair<int, int> days() const {
         const json f = fields(kCalendar, "MAINCONTROLLER::DailyRewards");
@@ -100,7 +67,7 @@ class Seen {
     // cards share one name).
     std::vector<int> cards() const {
         std::map<int, int> by_day;
-        for (const auto& o : all_) {
+        for (const auto& o : children()) {
             for (const auto& c : o.value("components", json::array())) {
                 if (c.value("type", "") != "MAINCONTROLLER::DailyRewardUI") continue;
                 by_day[c["fields"].value("day", 0)] = c["fields"].value("state", -1);
@@ -110,10 +77,6 @@ class Seen {
         for (const auto& [day, state] : by_day) states.push_back(state);
         return states;
     }
-
-  private:
-    std::map<std::string, json> objects_;
-    std::vector<json> all_;
 };
 
 // A loopback port nobody listens on now.

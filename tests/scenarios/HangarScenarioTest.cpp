@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "ScenarioSupport.h"
+#include "ScriptSteps.h"
 #include "runtime/services/KeyValueStore.h"
 
 extern char** environ;
@@ -30,58 +31,12 @@ using nlohmann::json;
 // The daily reward calendar's close button: the calendar opens over the main screen.
 constexpr const char* kCloseCalendar = "/DailyReward/Panel/Window/CloseWindow";
 
-json at(double t, json step) {
-    step["at"] = t;
-    return step;
-}
-json tap(double t, const std::string& ui) {
-    return at(t, {{"do", "tap"}, {"ui", ui}});
-}
-json wait_backend(double t) {
-    return at(t, {{"do", "wait_backend"}});
-}
-json inspect(double t, const std::string& object) {
-    return at(t, {{"do", "inspect"}, {"object", object}, {"children", true}});
-}
-json call(double t, const std::string& object, const std::string& component,
-          const std::string& operation, json argument = nullptr) {
-    json step = {
-        {"do", "call"}, {"object", object}, {"component", component}, {"operation", operation}};
-    if (!argument.is_null()) step["argument"] = argument;
-    return at(t, step);
-}
-
-// What the inspections at one time of the run showed: objects by path.
-class Seen {
-  public:
-    Seen(const scenario::Run& run, double t) {
-        for (const auto& e : run.of_type("inspect")) {
-            const double when = e.value("t", -1.0);
-            if (when < t - 1e-6 || when > t + 0.05) continue;
-            objects_[e.value("object", "")] = e;
-            for (const auto& c : e.value("children", json::array()))
-                objects_[c.value("object", "")] = c;
-        }
-    }
-    json object(const std::string& path) const {
-        auto it = objects_.find(path);
-        if (it != objects_.end()) return it->second;
-        ADD_FAILURE() << "no inspect of " << path;
-        return json::object();
-    }
-    bool active(const std::string& path) const { return object(path).value("active", false); }
-    json fields(const std::string& path, const std::string& type) const {
-        for (const auto& c : object(path).value("components", json::array()))
-            if (c.value("type", "") == type) return c["fields"];
-        return json::object();
-    }
-    std::string text(const std::string& path) const {
-        return fields(path, "UI::Text").value("text", "(no label)");
-    }
-
-  private:
-    std::map<std::string, json> objects_;
-};
+using scenario::at;
+using scenario::call;
+using scenario::inspect;
+using scenario::Seen;
+using scenario::tap;
+using scenario::wait_backend;
 
 class HangarScenario : public ::testing::Test {
   protected:
