@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmark programs share: a scratch asset folder for an engine
-// and the rolling hills they fly over.
+// What the benchmark programs share: a scratch asset folder for an engine, a
+// scratch data folder for a whole game, and the rolling hills they fly over.
 
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 
 #include "runtime/Engine.h"
 #include "runtime/GameObject.h"
+#include "runtime/Log.h"
 #include "runtime/Transform.h"
 #include "runtime/physics/TerrainCollider.h"
 
@@ -42,6 +43,31 @@ class BenchAssets {
 
   private:
     std::filesystem::path root_;
+};
+
+// A data folder in the temporary directory that the game run by a benchmark
+// keeps its store, credentials and service database in, instead of the
+// user's own; the log stays quiet meanwhile. Removed when it goes.
+class BenchDataFolder {
+  public:
+    explicit BenchDataFolder(const std::string& name) {
+        std::string pattern = "/tmp/skyduel-bench-" + name + "-XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        path_ = pattern;
+        setenv("SKYDUEL_DATA_DIR", pattern.c_str(), 1);
+        runtime::Log::set_echo_to_stderr(false);
+    }
+    ~BenchDataFolder() {
+        runtime::Log::set_echo_to_stderr(true);
+        unsetenv("SKYDUEL_DATA_DIR");
+        std::filesystem::remove_all(path_);
+    }
+    BenchDataFolder(const BenchDataFolder&) = delete;
+    BenchDataFolder& operator=(const BenchDataFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
 };
 
 // A heightfield of `samples` × `samples` over `area` × `area` metres centred

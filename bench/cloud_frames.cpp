@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "app/GameTypes.h"
 #include "backend/EmbeddedService.h"
 #include "profile/CloudManager.h"
@@ -133,16 +134,11 @@ void run_burst(benchmark::State& state, const std::filesystem::path& data,
 }
 
 void BM_FramesDuringABurstOfRequests(benchmark::State& state) {
-    char pattern[] = "/tmp/skyduel-bench-cloud-XXXXXX";
-    const std::filesystem::path data = mkdtemp(pattern);
-    setenv("SKYDUEL_DATA_DIR", data.c_str(), 1);
-    runtime::Log::set_echo_to_stderr(false);
+    const bench::BenchDataFolder folder("cloud");
     runtime::Registry registry;
     game::register_types(registry);
-    run_burst(state, data, registry);
+    run_burst(state, folder.path(), registry);
     runtime::OnlineServices::set_embedded_backend(nullptr);
-    runtime::Log::set_echo_to_stderr(true);
-    std::filesystem::remove_all(data);
 }
 
 BENCHMARK(BM_FramesDuringABurstOfRequests)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "flight/AIController.h"
@@ -38,11 +39,9 @@ void spare_everyone(runtime::Engine& engine) {
 }
 
 void BM_MissionFrame(benchmark::State& state) {
-    char pattern[] = "/tmp/skyduel-bench-missions-XXXXXX";
-    const std::filesystem::path data = mkdtemp(pattern);
-    setenv("SKYDUEL_DATA_DIR", data.c_str(), 1);
+    const bench::BenchDataFolder folder("missions");
+    const std::filesystem::path& data = folder.path();
     runtime::OnlineServices::set_embedded_backend(nullptr);
-    runtime::Log::set_echo_to_stderr(false);
     runtime::Registry registry;
     game::register_types(registry);
     const int number = static_cast<int>(state.range(0));
@@ -80,8 +79,6 @@ void BM_MissionFrame(benchmark::State& state) {
         if (manager && manager->gameover_started())
             state.SkipWithError("the mission ended before its frames were timed");
     }
-    runtime::Log::set_echo_to_stderr(true);
-    std::filesystem::remove_all(data);
 }
 
 BENCHMARK(BM_MissionFrame)

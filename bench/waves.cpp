@@ -10,6 +10,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "BenchSupport.h"
 #include "app/GameTypes.h"
 #include "battle/GAME_MANAGER.h"
 #include "bot/PilotBot.h"
@@ -27,11 +28,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kLimit = 14400.0;  // simulated seconds; a battle that runs longer is a failure
 
 void BM_TwentyWaveBattle(benchmark::State& state) {
-    char pattern[] = "/tmp/skyduel-bench-waves-XXXXXX";
-    const std::filesystem::path data = mkdtemp(pattern);
-    setenv("SKYDUEL_DATA_DIR", data.c_str(), 1);
+    const bench::BenchDataFolder folder("waves");
+    const std::filesystem::path& data = folder.path();
     runtime::OnlineServices::set_embedded_backend(nullptr);
-    runtime::Log::set_echo_to_stderr(false);
     runtime::Registry registry;
     game::register_types(registry);
     runtime::EngineOptions options;
@@ -68,8 +67,6 @@ void BM_TwentyWaveBattle(benchmark::State& state) {
     state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
     state.counters["sim_per_wall"] = wall > 0.0 ? simulated / wall : 0.0;
     state.counters["waves"] = waves;
-    runtime::Log::set_echo_to_stderr(true);
-    std::filesystem::remove_all(data);
 }
 
 BENCHMARK(BM_TwentyWaveBattle)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
