@@ -1,6 +1,5 @@
 #include "profile/ProfileTypes.h"
 
-#include "profile/CloudAccountPanel.h"
 #include "profile/CloudManager.h"
 #include "profile/CurrencyChange.h"
 #include "profile/DailyRewardUI.h"
@@ -32,7 +31,6 @@ void register_profile_types(runtime::Registry& r) {
     r.add_value<CurrencyChange>();
     r.add<CloudManager>();
     r.add<PlayCloudManager>();
-    r.add<CloudAccountPanel>();
 
     /* DAILY REWARDS */
     r.add_value<Reward>();
