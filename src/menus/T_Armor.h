@@ -17,7 +17,7 @@ class T_Armor : public runtime::Component {
   public:
     static constexpr const char* type_name = "MAINCONTROLLER::T_Armor";
 
-    // The aircraft index; -1 on a battle jet: the aircraft the battle flies.
+    // The aircraft index; -1: the aircraft this model is (fitting::aircraft_of).
     int carID = -1;
     int choice = 0;
     std::vector<runtime::Ref<runtime::GameObject>> Armors;
@@ -29,8 +29,6 @@ class T_Armor : public runtime::Component {
     void onStart() override;
     // Hides every item model, then shows item `id` (if it exists) as `state` says.
     void SetArmor(int id, bool state);
-    // The aircraft index the stored keys are read with.
-    int aircraft() const;
 };
 
 }  // namespace MAINCONTROLLER
