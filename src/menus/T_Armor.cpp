@@ -20,12 +20,22 @@ void T_Armor::SetArmor(int id, bool state) {
     fitting::show_only(Armors, id, state);
 }
 
-void T_Armor::onStart() {
-    const int a = fitting::aircraft_of(game_object(), carID);
-    choice = fitting::stored_choice(ItemType::Armor, a);
-    // Armour the account does not own fits nothing and gives nothing.
-    if (!fitting::owned(ItemType::Armor, choice)) return;
+bool T_Armor::fit() {
+    choice = fitting::stored_choice(ItemType::Armor, fitting::aircraft_of(game_object(), carID));
+    if (!fitting::owned(ItemType::Armor, choice)) return false;
     SetArmor(choice, true);
+    return true;
+}
+
+void T_Armor::onEnable() {
+    if (started_) fit();
+}
+
+void T_Armor::onStart() {
+    started_ = true;
+    // Armour the account does not own fits nothing and gives nothing.
+    if (!fit()) return;
+    const int a = fitting::aircraft_of(game_object(), carID);
     addedarmor = 10 * choice + 10;
     addedspeed = 5 * fitting::stored_choice(ItemType::Wing, a);
     if (auto* damage = game_object().get_component_in_parent<Armament::DamageManager>()) {

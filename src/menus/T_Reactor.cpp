@@ -15,11 +15,20 @@ void T_Reactor::SetReactor(int id, bool state) {
     fitting::show_only(Reactors, id, state);
 }
 
-void T_Reactor::onStart() {
+bool T_Reactor::fit() {
     choice = fitting::stored_choice(ItemType::Reactor, fitting::aircraft_of(game_object(), carID));
-    if (!fitting::owned(ItemType::Reactor, choice)) return;
+    if (!fitting::owned(ItemType::Reactor, choice)) return false;
     SetReactor(choice, true);
-    addedspeed = 10 * choice;
+    return true;
+}
+
+void T_Reactor::onStart() {
+    started_ = true;
+    if (fit()) addedspeed = 10 * choice;
+}
+
+void T_Reactor::onEnable() {
+    if (started_) fit();
 }
 
 }  // namespace MAINCONTROLLER

@@ -12,6 +12,8 @@ namespace MAINCONTROLLER {
 // it first runs it shows the stored reactor of its aircraft if the account
 // owns it and sets `addedspeed` = 10 × its index, from which the battle starts
 // its power gauge at 100 + `addedspeed`. A reactor not owned adds nothing.
+// Enabled again, it shows the stored reactor again (a hangar model whose
+// profile arrived after its first run); `addedspeed` is set once.
 class T_Reactor : public runtime::Component {
   public:
     static constexpr const char* type_name = "MAINCONTROLLER::T_Reactor";
@@ -25,8 +27,14 @@ class T_Reactor : public runtime::Component {
     static void describe(runtime::TypeBuilder<T_Reactor>& t);
 
     void onStart() override;
+    void onEnable() override;
     // Hides every item model, then shows item `id` (if it exists) as `state` says.
     void SetReactor(int id, bool state);
+
+  private:
+    // Shows the stored reactor if owned; false when it is not.
+    bool fit();
+    bool started_ = false;
 };
 
 }  // namespace MAINCONTROLLER

@@ -8,9 +8,10 @@
 
 namespace MAINCONTROLLER {
 
-// The wings fitted to an aircraft model, in the hangar and in battle:
-// when it first runs it shows the stored item of its aircraft if the account owns it.
-// The engine power the wings add is applied by the armour (T_Armor).
+// The wings fitted to an aircraft model, in the hangar and in battle: when it
+// first runs, and each time it is enabled again, it shows the stored wings of
+// its aircraft if the account owns them. The engine power the wings add is
+// applied by the armour (T_Armor).
 class T_Wing : public runtime::Component {
   public:
     static constexpr const char* type_name = "MAINCONTROLLER::T_Wing";
@@ -23,8 +24,13 @@ class T_Wing : public runtime::Component {
     static void describe(runtime::TypeBuilder<T_Wing>& t);
 
     void onStart() override;
+    void onEnable() override;
     // Hides every item model, then shows item `id` (if it exists) as `state` says.
     void SetWing(int id, bool state);
+
+  private:
+    void fit();
+    bool started_ = false;
 };
 
 }  // namespace MAINCONTROLLER

@@ -116,6 +116,37 @@ TEST_F(FittingsTest, AtStartEachKindShowsExactlyItsStoredItemWhenOwnedAndNoneOth
     }
 }
 
+// A hangar model starts before the cloud profile has arrived; when it is
+// shown again, every kind shows the stored item the profile says is owned,
+// and a battle jet shown again keeps the bonuses it was given once.
+TEST_F(FittingsTest, ShownAgainEachKindShowsItsStoredOwnedItemAndBonusesStayOnce) {
+    GameObject& j = jet(false);
+    MAINCONTROLLER::ServerLoadedData& d = MAINCONTROLLER::CloudManager::CM->serverLoadedData;
+    for (auto* list :
+         {&d.agmdata, &d.missiledata, &d.canondata, &d.armordata, &d.wingdata, &d.reactordata})
+        for (auto& item : *list) item.unlocked = true;
+    for (int round = 0; round < 2; ++round) {
+        j.set_active(false);
+        j.set_active(true);
+        engine->run_frames(1, 0.02f);
+    }
+    for (const auto& [group, stored] : kStored) {
+        GameObject* items = j.find_child(std::string("Fittings/") + group);
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(items->child(i)->active_self(), static_cast<int>(i) == stored)
+                << group << " item " << i;
+    }
+    EXPECT_EQ(j.get_component<Armament::DamageManager>()->HP, 100);
+    EXPECT_EQ(j.get_component<MAINCONTROLLER::T_Reactor>()->addedspeed, 0);
+
+    GameObject& battle = jet(true);
+    battle.set_active(false);
+    battle.set_active(true);
+    engine->run_frames(1, 0.02f);
+    EXPECT_EQ(battle.get_component<Armament::DamageManager>()->HP, 130);
+    EXPECT_EQ(battle.get_component<MAINCONTROLLER::T_Reactor>()->addedspeed, 40);
+}
+
 TEST_F(FittingsTest, ItemsSitOnBothSidesOfTheJetAndAHigherIndexIsBigger) {
     GameObject& j = jet(true);
     for (const auto& [group, stored] : kStored) {
