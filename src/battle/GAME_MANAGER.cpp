@@ -9,6 +9,7 @@
 #include "flight/GameOverCamera.h"
 #include "flight/PlayerManager.h"
 #include "menus/SoundManager.h"
+#include "menus/T_Reactor.h"
 #include "modes/BattleMode.h"
 #include "modes/onevsone_manager.h"
 #include "modes/twovstwo_manager.h"
@@ -219,15 +220,15 @@ void GAME_MANAGER::fetch_player_parts() {
     if (!playercontroller) playercontroller = part_of<Stratoform::AeroplaneController>(*player);
 }
 
-float GAME_MANAGER::reactor_power() {
-    int aircraft = DataObject::DO ? DataObject::DO->dataobject.player.aircraft
-                                  : Stored::get(keys::Selectedaircraft);
-    int reactor = Stored::get_int(keys::ReactorID(aircraft));
-    // An item that is not owned fits nothing.
-    const ServerLoadedData* cloud =
-        CloudManager::CM ? &CloudManager::CM->serverLoadedData : nullptr;
-    if (!cloud || !ServerLoadedData::owns(cloud->reactordata, reactor)) reactor = 0;
-    return 100.0f + 10.0f * static_cast<float>(reactor);
+float GAME_MANAGER::reactor_power() const {
+    // The reactor the jet's fitting component fitted when it first ran
+    // (nothing when the account does not own the stored one).
+    auto* reactor = player ? part_of<T_Reactor>(*player) : nullptr;
+    if (!reactor) {
+        runtime::Log::warning("The player's jet has no reactor fitting; its power starts at 100");
+        return 100.0f;
+    }
+    return 100.0f + static_cast<float>(reactor->addedspeed);
 }
 
 runtime::ConnectivityChecker* GAME_MANAGER::checker() {

@@ -239,9 +239,9 @@ class GAME_MANAGER : public runtime::Component {
     // The jet's references that a respawn replaces.
     void fetch_player_parts();
     void refresh_weaponsmasks();
-    // 100 plus 10 per step of the reactor fitted to the player's aircraft,
-    // when the cloud profile says the player owns it.
-    static float reactor_power();
+    // 100 plus the added speed of the reactor fitted to the player's jet
+    // (10 per reactor index, when the account owns it).
+    float reactor_power() const;
     // The cloud manager that takes this battle's results, or null (logged
     // once per battle) when none is signed in.
     CloudManager* results_cloud();

@@ -1,6 +1,7 @@
 #include "menus/MenusTypes.h"
 
 #include "menus/BackToHangar.h"
+#include "menus/FittingMounts.h"
 #include "menus/Hangar_Manager.h"
 #include "menus/LangageManager.h"
 #include "menus/MenuAircraft.h"
@@ -12,10 +13,14 @@
 #include "menus/SLIDER.h"
 #include "menus/SoundManager.h"
 #include "menus/SoundObject.h"
+#include "menus/T_Agm.h"
 #include "menus/T_Armor.h"
 #include "menus/T_Canon.h"
+#include "menus/T_Missile.h"
+#include "menus/T_Reactor.h"
 #include "menus/T_Selection.h"
 #include "menus/T_Shop.h"
+#include "menus/T_Wing.h"
 #include "menus/TextLocalise.h"
 #include "menus/Turntable.h"
 #include "menus/UI_Manager.h"
@@ -45,8 +50,13 @@ void register_menus_types(runtime::Registry& r) {
     r.add<Turntable>();
 
     /* FITTED EQUIPMENT */
-    r.add<T_Armor>();
+    r.add<T_Agm>();
+    r.add<T_Missile>();
     r.add<T_Canon>();
+    r.add<T_Armor>();
+    r.add<T_Wing>();
+    r.add<T_Reactor>();
+    r.add<FittingMounts>();
     r.add<T_Shop>();
     r.add<T_Selection>();
 

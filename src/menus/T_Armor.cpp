@@ -1,9 +1,7 @@
 #include "menus/T_Armor.h"
 
 #include "flight/AeroplaneController.h"
-#include "profile/CloudManager.h"
-#include "profile/DataObject.h"
-#include "profile/StoredKeys.h"
+#include "menus/FittingItems.h"
 #include "runtime/GameObject.h"
 #include "runtime/Log.h"
 #include "weapons/DamageManager.h"
@@ -18,29 +16,28 @@ void T_Armor::describe(runtime::TypeBuilder<T_Armor>& t) {
     t.field("addedspeed", &T_Armor::addedspeed);
 }
 
-int T_Armor::aircraft() const {
-    if (carID >= 0) return carID;
-    if (DataObject::DO) return DataObject::DO->dataobject.player.aircraft;
-    return Stored::get(keys::Selectedaircraft);
+void T_Armor::SetArmor(int id, bool state) {
+    fitting::show_only(Armors, id, state);
 }
 
-void T_Armor::SetArmor(int id, bool state) {
-    for (auto& item : Armors)
-        if (item) item->set_active(false);
-    if (id >= 0 && id < static_cast<int>(Armors.size()) && Armors[static_cast<std::size_t>(id)])
-        Armors[static_cast<std::size_t>(id)]->set_active(state);
+bool T_Armor::fit() {
+    choice = fitting::stored_choice(ItemType::Armor, fitting::aircraft_of(game_object(), carID));
+    if (!fitting::owned(ItemType::Armor, choice)) return false;
+    SetArmor(choice, true);
+    return true;
+}
+
+void T_Armor::onEnable() {
+    if (started_) fit();
 }
 
 void T_Armor::onStart() {
-    const int a = aircraft();
-    choice = Stored::get_int(keys::ArmorID(a), 0);
-    const ServerLoadedData* cloud =
-        CloudManager::CM ? &CloudManager::CM->serverLoadedData : nullptr;
+    started_ = true;
     // Armour the account does not own fits nothing and gives nothing.
-    if (!cloud || !ServerLoadedData::owns(cloud->armordata, choice)) return;
-    SetArmor(choice, true);
+    if (!fit()) return;
+    const int a = fitting::aircraft_of(game_object(), carID);
     addedarmor = 10 * choice + 10;
-    addedspeed = 5 * Stored::get_int(keys::WingID(a), 0);
+    addedspeed = 5 * fitting::stored_choice(ItemType::Wing, a);
     if (auto* damage = game_object().get_component_in_parent<Armament::DamageManager>()) {
         damage->HP += addedarmor;
         runtime::Log::info("Armour " + std::to_string(choice) + " adds " +

@@ -16,7 +16,7 @@ class T_Canon : public runtime::Component {
   public:
     static constexpr const char* type_name = "MAINCONTROLLER::T_Canon";
 
-    // The aircraft index; -1 on a battle jet: the aircraft the battle flies.
+    // The aircraft index; -1: the aircraft this model is (fitting::aircraft_of).
     int carID = -1;
     int choice = 0;
     std::vector<runtime::Ref<runtime::GameObject>> Canons;
@@ -25,8 +25,8 @@ class T_Canon : public runtime::Component {
 
     void onStart() override;
     void onEnable() override;
+    // Hides every item model, then shows item `id` (if it exists) as `state` says.
     void SetCanon(int id, bool state);
-    int aircraft() const;
 
   private:
     void fit();

@@ -1,5 +1,6 @@
 #include "menus/T_Selection.h"
 
+#include "menus/FittingItems.h"
 #include "menus/SoundManager.h"
 #include "menus/T_Shop.h"
 #include "menus/UI_Manager.h"
@@ -32,6 +33,18 @@ int T_Selection::shown_aircraft() const {
     return Stored::get(keys::Selectedaircraft);
 }
 
+void T_Selection::preview(int aircraft, int id) {
+    runtime::GameObject* model = nullptr;
+    if (UI_Manager::instance && aircraft >= 0 &&
+        aircraft < static_cast<int>(UI_Manager::instance->menuAircrafts.size()))
+        model =
+            UI_Manager::instance->menuAircrafts[static_cast<std::size_t>(aircraft)].aircraft.get();
+    if (!model || !fitting::set_item(*model, itemType, id, true))
+        runtime::Log::warning("No " + std::string(T_Shop::catalog_of(itemType)) +
+                              " fitting on the hangar's aircraft " + std::to_string(aircraft) +
+                              " to show " + T_Shop::item_label(id) + " on");
+}
+
 void T_Selection::onEnable() {
     UpdateLocks();
 }
@@ -60,6 +73,7 @@ void T_Selection::Select(int id) {
         return;
     }
     const int aircraft = shown_aircraft();
+    preview(aircraft, id);
     if ((*list)[static_cast<std::size_t>(id)].unlocked) {
         Stored::set_int(T_Shop::key_of(itemType, aircraft), id);
         if (tShop) {

@@ -15,8 +15,9 @@ class T_Shop;
 
 // One row of an equipment screen: the items of one kind for the aircraft
 // shown in the hangar, each card with its price, lock, and "OWNED" or
-// "FITTED". Choosing an owned item fits it (stored under the aircraft's key);
-// choosing a locked one opens the shop's purchase window for it.
+// "FITTED". Choosing an item shows it on the hangar's aircraft; an owned one
+// is also fitted (stored under the aircraft's key), a locked one stays there
+// as a preview while the shop's purchase window offers it.
 class T_Selection : public runtime::Component {
   public:
     static constexpr const char* type_name = "MAINCONTROLLER::T_Selection";
@@ -38,6 +39,8 @@ class T_Selection : public runtime::Component {
 
   private:
     int shown_aircraft() const;
+    // Shows item `id` on the hangar model of `aircraft` through its fitting component.
+    void preview(int aircraft, int id);
 };
 
 }  // namespace MAINCONTROLLER

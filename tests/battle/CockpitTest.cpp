@@ -22,7 +22,7 @@ using runtime::Engine;
 using runtime::GameObject;
 
 // A jet with the five weapon slots (each fires on every call: no fire
-// interval, a deep magazine), the turn-around and 80 hit points. The
+// interval, a deep magazine), the turn-around, a reactor fitting and 80 hit points. The
 // rockets hold one shot and reload in a second.
 const char* kJet = R"({"object": {
   "name": "AircraftJet_0", "tag": "Player",
@@ -32,7 +32,8 @@ const char* kJet = R"({"object": {
     {"type": "Stratoform::PlayerManager", "fields": {"FakePosition": "@FakePosition"}},
     {"type": "Armament::DamageManager", "fields": {"HP": 80}},
     {"type": "Armament::WeaponController"},
-    {"type": "MAINCONTROLLER::Rotateneg"}
+    {"type": "MAINCONTROLLER::Rotateneg"},
+    {"type": "MAINCONTROLLER::T_Reactor"}
   ],
   "children": [
     {"name": "FakePosition"}, {"name": "AircraftWingsJet"}, {"name": "SpeedEffect", "active": false},

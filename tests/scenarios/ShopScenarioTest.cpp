@@ -312,6 +312,12 @@ TEST_F(ShopScenario, FittedArmourAndCannonAreWhatTheNextBattlesJetCarries) {
         40.0f + 15.0f);
     EXPECT_EQ(jet.fields("/AircraftJet_0", "MAINCONTROLLER::T_Canon")["choice"], 1);
     EXPECT_EQ(stored().get_int("canoneffect", -1), 1);  // the fitted cannon, not a stale one
+    // The jet carries the models of what it was fitted with, and nothing unowned.
+    const std::string items = "/AircraftJet_0/Fittings/";
+    EXPECT_TRUE(jet.active(items + "Armors/Armor_2"));
+    EXPECT_FALSE(jet.active(items + "Armors/Armor_0"));
+    EXPECT_TRUE(jet.active(items + "Canons/Canon_1"));
+    EXPECT_FALSE(jet.active(items + "Wings/Wing_3"));
 }
 
 TEST_F(ShopScenario, ArmourBoughtOnThePerformanceScreenIsFittedToTheNextBattlesJet) {
@@ -327,6 +333,7 @@ TEST_F(ShopScenario, ArmourBoughtOnThePerformanceScreenIsFittedToTheNextBattlesJ
               inspect(0.7, "/Canvas"),
               tap(0.8, parts + "/Armor/Item_2"),
               inspect(0.9, "/Canvas"),  // 45 of the 60 rubies
+              inspect(0.9, "/Turntable/Aircraft_0/Fittings"),
               tap(1.0, offer + "/Buy"),
               inspect(1.05, "/Canvas"),
               wait_backend(1.3),
@@ -349,6 +356,8 @@ TEST_F(ShopScenario, ArmourBoughtOnThePerformanceScreenIsFittedToTheNextBattlesJ
     const Seen offered(run, 0.9);
     EXPECT_TRUE(offered.active("/Canvas/EquipmentOffer"));
     EXPECT_EQ(offered.text(offer + "/Offer"), "MK 3   45");
+    // The locked armour is tried on the hangar's jet while it is offered.
+    EXPECT_TRUE(offered.active("/Turntable/Aircraft_0/Fittings/Armors/Armor_2"));
     EXPECT_FALSE(Seen(run, 1.05).active("/Canvas/EquipmentOffer"));
     const json profile =
         Seen(run, 1.4).fields("/CloudManager", "MAINCONTROLLER::CloudManager")["serverLoadedData"];
@@ -362,6 +371,7 @@ TEST_F(ShopScenario, ArmourBoughtOnThePerformanceScreenIsFittedToTheNextBattlesJ
     EXPECT_EQ(stored().get_int("0ReactorID", -1), -1);
     const Seen jet(run, 5.0);
     EXPECT_EQ(jet.fields("/AircraftJet_0", "Armament::DamageManager")["HP"], 130);
+    EXPECT_TRUE(jet.active("/AircraftJet_0/Fittings/Armors/Armor_2"));
 }
 
 TEST_F(ShopScenario, PaintTriedAndRevertedLeavesTheStoredPaintAndABoughtOneIsKept) {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "runtime/Component.h"
+#include "runtime/Ref.h"
+#include "runtime/Registry.h"
+
+namespace MAINCONTROLLER {
+
+// The air-to-ground weapon (the weapons screen's napalm) fitted to an aircraft model, in the hangar
+// and in battle: when it first runs, and each time it is enabled again (which discards a preview),
+// it shows the stored item of its aircraft if the account owns it. Its damage bonus is the
+// projectile's, read from the same stored key.
+class T_Agm : public runtime::Component {
+  public:
+    static constexpr const char* type_name = "MAINCONTROLLER::T_Agm";
+
+    // The aircraft index; -1: the aircraft this model is (fitting::aircraft_of).
+    int carID = -1;
+    int choice = 0;
+    std::vector<runtime::Ref<runtime::GameObject>> Agms;
+
+    static void describe(runtime::TypeBuilder<T_Agm>& t);
+
+    void onStart() override;
+    void onEnable() override;
+    // Hides every item model, then shows item `id` (if it exists) as `state` says.
+    void SetAgm(int id, bool state);
+
+  private:
+    void fit();
+    bool started_ = false;
+};
+
+}  // namespace MAINCONTROLLER
