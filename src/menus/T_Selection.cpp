@@ -1,6 +1,7 @@
 #include "menus/T_Selection.h"
 
 #include "menus/FittingItems.h"
+#include "menus/LangageManager.h"
 #include "menus/SoundManager.h"
 #include "menus/T_Shop.h"
 #include "menus/UI_Manager.h"
@@ -58,8 +59,8 @@ void T_Selection::UpdateLocks() {
         const bool is_fitted = item.unlocked && static_cast<int>(i) == fitted;
         if (i < locks.size() && locks[i]) locks[i]->set_active(!item.unlocked);
         if (i < priceTexts.size() && priceTexts[i])
-            priceTexts[i]->set_text(is_fitted       ? "FITTED"
-                                    : item.unlocked ? "OWNED"
+            priceTexts[i]->set_text(is_fitted       ? LangageManager::phrase("FITTED")
+                                    : item.unlocked ? LangageManager::phrase("OWNED")
                                                     : std::to_string(item.price));
         if (i < cards.size() && cards[i]) cards[i]->color = is_fitted ? kFitted : kCard;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "menus/LangageManager.h"
 #include "menus/SoundManager.h"
 #include "menus/UI_Manager.h"
 #include "profile/CloudManager.h"
@@ -149,7 +150,8 @@ void UI_Manager::update_aircraft_screen() {
         if (itempriceimage) itempriceimage->set_enabled(false);
     } else {
         const bool coins = aircraftIndex < kFirstRubyIndex;
-        set_text(itemPrice, grouped(shown->price) + (coins ? " Currency" : " Ruby"));
+        set_text(itemPrice,
+                 grouped(shown->price) + LangageManager::phrase(coins ? " Currency" : " Ruby"));
         if (itempriceimage) {
             itempriceimage->set_enabled(true);
             const std::size_t icon = coins ? 0 : 1;
@@ -165,7 +167,8 @@ void UI_Manager::update_aircraft_screen() {
             if (i < CarrouselLocks.size() && CarrouselLocks[i])
                 CarrouselLocks[i]->game_object().set_active(!entry.unlocked);
             if (i < CarrouselTexts.size())
-                set_text(CarrouselTexts[i], entry.unlocked ? "OWNED" : std::to_string(entry.price));
+                set_text(CarrouselTexts[i], entry.unlocked ? LangageManager::phrase("OWNED")
+                                                           : std::to_string(entry.price));
             // The slot of the aircraft shown stands out from the strip.
             GameObject* slot = i < CarrouselNames.size() && CarrouselNames[i]
                                    ? CarrouselNames[i]->game_object().parent()
@@ -201,10 +204,10 @@ void UI_Manager::update_track_screen() {
     if (trackIndex < 0 || trackIndex >= static_cast<int>(menuTracks.size())) return;
     const MenuTrack& track = menuTracks[trackIndex];
     set_text(trackName, track.name);
-    set_text(itemPrice,
-             track.unlocked
-                 ? ""
-                 : grouped(static_cast<std::uint64_t>(std::max(track.price, 0))) + " Cr");
+    set_text(itemPrice, track.unlocked
+                            ? ""
+                            : grouped(static_cast<std::uint64_t>(std::max(track.price, 0))) +
+                                  LangageManager::phrase(" Cr"));
     if (itempriceimage) itempriceimage->set_enabled(false);
     if (locked) locked->game_object().set_active(!track.unlocked);
     set_button(goButton, track.unlocked);
