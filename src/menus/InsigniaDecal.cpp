@@ -82,12 +82,16 @@ void InsigniaDecal::place() {
     const float chord = j.finRootChord + (j.finTipChord - j.finRootChord) * h;
     const float half_thickness =
         0.5f * j.wingThickness * 0.7f * (1.0f + (j.finTipChord / j.finRootChord - 1.0f) * h);
-    // A square whose upper corners stay behind the swept leading edge and
-    // whose top and bottom stay on the fin.
-    const float side =
-        std::min({fill * chord / (1.0f + std::fabs(sweep)), 2.0f * h * j.finHeight * 0.9f,
-                  2.0f * (1.0f - h) * j.finHeight * 0.9f});
-    const Vector3 back{0.0f, 0.0f, -0.45f * chord};
+    // The largest square that stays on the fin: its upper front corner
+    // behind the swept leading edge, its lower back corner ahead of the
+    // trailing edge (the chord grows towards the root), its top and bottom
+    // on the fin. Its centre sits where the two corners have equal room.
+    const float shrink = (j.finRootChord - j.finTipChord) / j.finHeight;
+    const float front = 1.0f + std::fabs(sweep), rear = std::max(1.0f + sweep - shrink, 0.1f);
+    const float at = front / (front + rear);
+    const float side = fill * std::min({2.0f * at * chord / front, 2.0f * h * j.finHeight,
+                                        2.0f * (1.0f - h) * j.finHeight});
+    const Vector3 back{0.0f, 0.0f, -at * chord};
 
     std::vector<runtime::MeshShape> quads;
     if (j.finCount >= 2) {

@@ -18,7 +18,7 @@ class InsigniaDecal : public runtime::Component {
     runtime::Ref<runtime::GameObject> model;
     // Where the decal sits: fraction of the fin's height from its root.
     float height = 0.45f;
-    // Decal side over the fin's chord there (kept inside a swept fin).
+    // Decal side over the largest square that fits on the fin there.
     float fill = 0.9f;
 
     static void describe(runtime::TypeBuilder<InsigniaDecal>& t);
