@@ -1,6 +1,6 @@
-// The insignia surface of the hangar jets: on every shipped aircraft the
-// decals lie flat on the outside of the tail fin (each fin of a twin tail),
-// inside the fin's outline, with the insignia material.
+// The insignia of the hangar jets: on every shipped aircraft the decals lie
+// flat on the outside of the tail fin (each fin of a twin tail), inside the
+// fin's outline, with the insignia material; each button shows its fin picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
