@@ -3,6 +3,7 @@
 #include "menus/BackToHangar.h"
 #include "menus/FittingMounts.h"
 #include "menus/Hangar_Manager.h"
+#include "menus/InsigniaDecal.h"
 #include "menus/LangageManager.h"
 #include "menus/MenuAircraft.h"
 #include "menus/MenuCamera.h"
@@ -48,6 +49,7 @@ void register_menus_types(runtime::Registry& r) {
     r.add<BackToHangar>();
     r.add<OrientationLayout>();
     r.add<Turntable>();
+    r.add<InsigniaDecal>();
 
     /* FITTED EQUIPMENT */
     r.add<T_Agm>();

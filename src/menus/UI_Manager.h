@@ -129,6 +129,15 @@ class UI_Manager : public runtime::Component {
     // One coin icon per colour, hidden for an owned one.
     std::vector<runtime::Ref<runtime::GameObject>> colorcoin;
     runtime::Ref<runtime::Button> apply, buy;
+    // The insignia, and the one being tried (-1 when none) with its price.
+    std::vector<VisualUpgrade> rims;
+    int selectedRimID = -1;
+    int rimPrice = 0;
+    std::vector<runtime::Ref<runtime::GameObject>> flagcoin;
+    // The colour and insignia pages and their two tabs (each with an image).
+    runtime::Ref<runtime::GameObject> colorsPanel, flagsPanel, colorui, flagui;
+    // Tab pictures: chosen, not chosen.
+    runtime::Resource<runtime::Sprite> uilight, uidark;
 
     /* DOGFIGHT LOBBY CARDS */
     vsone vsuione;
@@ -298,6 +307,10 @@ class UI_Manager : public runtime::Component {
     void SelectColor(int c);
     void ApplyCustomizationChanges();
     void ApplyColorCustomization(int bodyCol, int toaircraftIndex);
+    void SelectRim(int r);
+    void ApplyRimCustomization(int rimIndex, int toaircraftIndex);
+    void switchtocolor();
+    void switchtoflag();
     void RevertCustomizationChanges();
     void LoadCustomizations();
     // A purchase sent from this menu has not been answered by an inventory yet.
@@ -320,6 +333,10 @@ class UI_Manager : public runtime::Component {
     void update_paint_screen();
     // The hangar model's own body material (other models keep theirs), or null.
     runtime::Material* body_material(int aircraft);
+    // The hangar model's own insignia material (`aircraftRims`), or null.
+    runtime::Material* aircraft_rims(int aircraft);
+    void update_insignia_page();
+    void show_paint_page(bool colours);
     void set_accept(void (UI_Manager::*handler)(), bool show_cancel);
     runtime::Routine unlock_animation();
     // The cloud list of aircraft, or null before the profile is loaded.
@@ -365,7 +382,7 @@ class UI_Manager : public runtime::Component {
         bool kept = false;
         std::string path;
         std::shared_ptr<const runtime::PixelImage> image;
-    } lastColTex_;
+    } lastColTex_, lastRimTex_;
     mutable int warned_unowned_ = -1;  // the unowned stored aircraft last reported
 };
 

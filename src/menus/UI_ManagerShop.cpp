@@ -85,6 +85,16 @@ void UI_Manager::describe_shop(runtime::TypeBuilder<UI_Manager>& t) {
     t.field("colorcoin", &UI_Manager::colorcoin);
     t.field("apply", &UI_Manager::apply);
     t.field("buy", &UI_Manager::buy);
+    t.field("rims", &UI_Manager::rims);
+    t.field("selectedRimID", &UI_Manager::selectedRimID);
+    t.field("rimPrice", &UI_Manager::rimPrice);
+    t.field("flagcoin", &UI_Manager::flagcoin);
+    t.field("colorsPanel", &UI_Manager::colorsPanel);
+    t.field("flagsPanel", &UI_Manager::flagsPanel);
+    t.field("colorui", &UI_Manager::colorui);
+    t.field("flagui", &UI_Manager::flagui);
+    t.field("uilight", &UI_Manager::uilight);
+    t.field("uidark", &UI_Manager::uidark);
 
     t.operation("CycleTracks", &UI_Manager::CycleTracks);
     t.operation("NextTrack", &UI_Manager::NextTrack);
@@ -95,6 +105,9 @@ void UI_Manager::describe_shop(runtime::TypeBuilder<UI_Manager>& t) {
     t.operation("NoCurrencyPrompt", &UI_Manager::NoCurrencyPrompt);
     t.operation("LockActivate", &UI_Manager::LockActivate);
     t.operation<int>("SelectColor", &UI_Manager::SelectColor);
+    t.operation<int>("SelectRim", &UI_Manager::SelectRim);
+    t.operation("switchtocolor", &UI_Manager::switchtocolor);
+    t.operation("switchtoflag", &UI_Manager::switchtoflag);
     t.operation("ApplyCustomizationChanges", &UI_Manager::ApplyCustomizationChanges);
     t.operation("RevertCustomizationChanges", &UI_Manager::RevertCustomizationChanges);
     t.operation("LoadCustomizations", &UI_Manager::LoadCustomizations);
@@ -305,16 +318,22 @@ void UI_Manager::AcceptPrompt() {
     // A second tap on a prompt already closed buys nothing more.
     if (purchase_pending_ || (promptPanel && !promptPanel->active_self())) return;
     if (state == State::Customize) {
-        const std::vector<PlayerData>* list =
-            CloudManager::CM ? &CloudManager::CM->serverLoadedData.colordata : nullptr;
-        if (CloudManager::CM && list && selectedColorID >= 0 &&
-            selectedColorID < static_cast<int>(list->size()) &&
-            !(*list)[static_cast<std::size_t>(selectedColorID)].unlocked) {
-            const PlayerData& e = (*list)[static_cast<std::size_t>(selectedColorID)];
-            CloudManager::CM->BuyItem(e.name, "color", e.type, e.price, true, note_purchase_sent());
+        // The colour when one is tried, else the insignia.
+        const bool colour = selectedColorID >= 0;
+        const int id = colour ? selectedColorID : selectedRimID;
+        const std::vector<PlayerData>* list = !CloudManager::CM ? nullptr
+                                              : colour
+                                                  ? &CloudManager::CM->serverLoadedData.colordata
+                                                  : &CloudManager::CM->serverLoadedData.flagdata;
+        if (list && id >= 0 && id < static_cast<int>(list->size()) &&
+            !(*list)[static_cast<std::size_t>(id)].unlocked) {
+            const PlayerData& e = (*list)[static_cast<std::size_t>(id)];
+            CloudManager::CM->BuyItem(e.name, colour ? "color" : "flag", e.type, e.price, true,
+                                      note_purchase_sent());
             LockActivate();
         }
         if (selectedColorID >= 0) ApplyColorCustomization(selectedColorID, aircraftIndex);
+        if (selectedRimID >= 0) ApplyRimCustomization(selectedRimID, aircraftIndex);
         Back();
     } else if (state == State::PlaneSelect) {
         const std::vector<PlayerData>* list = aircraft_list();

@@ -1,8 +1,8 @@
 // The hangar's shop played through the real menu against the embedded
 // backend: buying a jet the player can afford and flying it, a jet the player
 // cannot afford, a double tap on accept, a stored choice of a jet the account
-// does not own, the mission picker, and fitted armour and cannon carried into
-// the next battle.
+// does not own, the mission picker, fitted armour and cannon carried into
+// the next battle, and paint and insignia tried, undone, applied and bought.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -422,6 +422,82 @@ TEST_F(ShopScenario, PaintTriedAndRevertedLeavesTheStoredPaintAndABoughtOneIsKep
     EXPECT_FALSE(Seen(run, 2.3).active("/Canvas/Prompt"));
     EXPECT_EQ(count(run, "POST /v1/purchase"), 7);  // six starter items and colour 1
     EXPECT_EQ(stored().get_int("CurrentBodyColorTrainer", -1), 1);
+}
+
+TEST_F(ShopScenario, AnInsigniaTriedSwitchedAwayAppliedAndBoughtIsStoredAndShownAfterARestart) {
+    const std::string paint = "/Canvas/Paint";
+    const std::string flags = paint + "/Flags";
+    const std::string insignia = "/Turntable/Aircraft_0/Insignia";
+    auto texture = [&](const scenario::Run& r, double t) {
+        return Seen(r, t).fields(insignia, "Graphics::MeshRenderer")["material"].value("texture",
+                                                                                       "");
+    };
+    const scenario::Run run = play(
+        {inspect(0.35, insignia), tap(0.4, "/Canvas/Main/Menu/Paint"),
+         tap(0.45, paint + "/Tabs/Flags"), tap(0.5, flags + "/Flag_5"), inspect(0.6, "/Canvas"),
+         inspect(0.6, insignia), tap(0.7, paint + "/Back"), inspect(0.8, insignia),
+         // A page switch undoes the try.
+         tap(0.9, "/Canvas/Main/Menu/Paint"), tap(1.0, flags + "/Flag_4"), inspect(1.05, insignia),
+         tap(1.1, paint + "/Tabs/Colors"), inspect(1.15, "/Canvas"), inspect(1.15, insignia),
+         // The owned starter insignia: applied and stored.
+         tap(1.2, paint + "/Tabs/Flags"), tap(1.3, flags + "/Flag_0"), inspect(1.35, "/Canvas"),
+         tap(1.4, paint + "/Apply"), inspect(1.5, "/Canvas"), inspect(1.5, insignia),
+         // One the coins cover: bought through the prompt.
+         tap(1.6, "/Canvas/Main/Menu/Paint"), tap(1.7, flags + "/Flag_1"), tap(1.8, paint + "/Buy"),
+         inspect(1.85, "/Canvas"), tap(1.9, kPrompt + "/Accept"), wait_backend(2.1),
+         inspect(2.2, "/CloudManager"), inspect(2.2, insignia), tap(2.3, "/Canvas/Main/Menu/Paint"),
+         inspect(2.4, "/Canvas"), at(2.5, {{"do", "quit"}})},
+        20, "--set CurrentRimTrainer=2");
+
+    EXPECT_EQ(texture(run, 0.35), "res:Menu/Paint/Flag_2");
+    const Seen tried(run, 0.6);
+    EXPECT_TRUE(tried.active(flags));
+    EXPECT_FALSE(tried.active(paint + "/Colors"));
+    EXPECT_EQ(tried.fields(paint + "/Tabs/Flags", "UI::Image")["sprite"], "res:Menu/TabLight");
+    EXPECT_EQ(tried.fields(paint + "/Tabs/Colors", "UI::Image")["sprite"], "res:Menu/TabDark");
+    EXPECT_EQ(tried.text(flags + "/Flag_5/Price"), "15");
+    EXPECT_TRUE(tried.active(flags + "/Flag_5/Coin"));
+    EXPECT_EQ(tried.text(flags + "/Flag_0/Price"), "Owned");
+    EXPECT_FALSE(tried.active(flags + "/Flag_0/Coin"));
+    EXPECT_TRUE(tried.active(paint + "/Buy"));
+    EXPECT_FALSE(tried.active(paint + "/Apply"));
+    EXPECT_EQ(texture(run, 0.6), "res:Menu/Paint/Flag_5");
+    // Back undoes the try: the stored insignia again.
+    EXPECT_EQ(texture(run, 0.8), "res:Menu/Paint/Flag_2");
+
+    EXPECT_EQ(texture(run, 1.05), "res:Menu/Paint/Flag_4");
+    const Seen switched(run, 1.15);
+    EXPECT_TRUE(switched.active(paint + "/Colors"));
+    EXPECT_FALSE(switched.active(flags));
+    EXPECT_EQ(switched.fields(paint + "/Tabs/Colors", "UI::Image")["sprite"], "res:Menu/TabLight");
+    EXPECT_FALSE(switched.active(paint + "/Buy"));
+    EXPECT_EQ(texture(run, 1.15), "res:Menu/Paint/Flag_2");
+
+    const Seen owned(run, 1.35);
+    EXPECT_TRUE(owned.active(paint + "/Apply"));
+    EXPECT_FALSE(owned.active(paint + "/Buy"));
+    EXPECT_TRUE(Seen(run, 1.5).active("/Canvas/Main"));
+    EXPECT_EQ(texture(run, 1.5), "res:Menu/Paint/Flag_0");
+
+    const Seen asked(run, 1.85);
+    EXPECT_EQ(asked.text(kPrompt + "/Title"), "CONFIRM ACTION");
+    EXPECT_EQ(asked.text(kPrompt + "/Message"), "Do you really want to make this purchase?");
+    const json profile =
+        Seen(run, 2.2).fields("/CloudManager", "MAINCONTROLLER::CloudManager")["serverLoadedData"];
+    EXPECT_EQ(profile["flagdata"][1]["unlocked"], true);
+    EXPECT_EQ(profile["playerstatistics"]["playercoin"], 500);  // 1,000 less its 500
+    EXPECT_EQ(count(run, "POST /v1/purchase"), 7);              // six starter items and flag 1
+    EXPECT_EQ(texture(run, 2.2), "res:Menu/Paint/Flag_1");
+    EXPECT_EQ(Seen(run, 2.4).text(flags + "/Flag_1/Price"), "Owned");
+    EXPECT_EQ(stored().get_int("CurrentRimTrainer", -1), 1);
+
+    // The next start of the hangar shows it.
+    std::ofstream(sandbox.path("again.json"))
+        << json{{"actions", {inspect(0.2, insignia), at(0.3, {{"do", "quit"}})}}}.dump();
+    const scenario::Run again =
+        sandbox.play("--seconds 5 --script '" + sandbox.path("again.json").string() + "'");
+    EXPECT_EQ(again.exit_code, 0) << again.stderr_text;
+    EXPECT_EQ(texture(again, 0.2), "res:Menu/Paint/Flag_1");
 }
 
 TEST_F(ShopScenario, EquipmentTheAccountDoesNotOwnGivesNothing) {
