@@ -31,6 +31,15 @@ class InsigniaDecalTest : public rt_test::UiTest {
         std::filesystem::create_directory_symlink(
             std::filesystem::path(SKYDUEL_ASSET_DIR) / "resources", assets.root() / "resources");
     }
+    // A scene of the given root objects, run as the game runs it: the jet's
+    // fitting components read the store.
+    void start_jet(const std::string& objects) {
+        engine.reset();  // before the store it uses
+        assets.scenes({"Jet"});
+        assets.write("scenes/Jet.json", "{\"objects\": [" + objects + "]}");
+        start_game();
+        engine->load_scene_now("Jet");
+    }
 };
 
 // The fin of `j` (the right one of a twin tail) as the jet's mesh builds it:
@@ -68,10 +77,10 @@ bool on_fin(const runtime::JetShape& j, const Fin& fin, const Vector3& p) {
 TEST_F(InsigniaDecalTest, EveryHangarJetWearsItsInsigniaOnEachSideOfItsFins) {
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE("jet " + std::to_string(i));
-        start_scene(R"({"template": "res:Menu/HangarJet", "name": "Aircraft", "active": true,
+        start_jet(R"({"template": "res:Menu/HangarJet", "name": "Aircraft", "active": true,
                         "overrides": {"Model": {"template": "res:Demo/Jet_)" +
-                    std::to_string(i) +
-                    R"(", "transform": {"position": [0, 2, 0], "scale": 0.8}}}})");
+                  std::to_string(i) +
+                  R"(", "transform": {"position": [0, 2, 0], "scale": 0.8}}}})");
         engine->step(1.0f / 60.0f);
         const auto* model = engine->find("Aircraft/Model")->get_component<MeshRenderer>();
         runtime::GameObject* insignia = engine->find("Aircraft/Insignia");
