@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "battle/GAME_MANAGER.h"
 #include "runtime/Engine.h"
 #include "runtime/Time.h"
 #include "runtime/camera/Camera.h"
@@ -74,7 +75,12 @@ void OtherPlayerCanvas::place() {
     const runtime::Vector3 screen = camera->world_to_screen_point(transform().position());
     if (auto* rect = bar->get_component<runtime::RectTransform>())
         rect->set_screen_position(runtime::Vector2(screen.x, screen.y + kRaise));
-    if (screen.z < 0.0f) {
+    // The tag stands above the whole canvas, so it also hides under the pause
+    // panel and once the battle is over, where it would cover their windows.
+    const GAME_MANAGER* battle = GAME_MANAGER::instance.get();
+    const bool covered = battle && (battle->_scenestate == GAME_MANAGER::SceneState::paused ||
+                                    battle->gameover_started());
+    if (screen.z < 0.0f || covered) {
         if (isactive) bar->set_active(false);
         isactive = false;
         return;

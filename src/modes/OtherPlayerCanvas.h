@@ -18,7 +18,7 @@ namespace MAINCONTROLLER {
 // The name tag that floats over a computer jet presented as another player:
 // the template's name, a bar green for a friend and red for an enemy, and
 // the distance to the player's jet. It follows the jet on screen and hides
-// while the jet is behind the camera.
+// while the jet is behind the camera, the battle is paused or it is over.
 class OtherPlayerCanvas : public runtime::Component {
   public:
     runtime::Resource<runtime::Template> tagtemplate;  // the tag, spawned on the canvas

@@ -299,6 +299,13 @@ TEST_F(DogfightTest, ANameTagFollowsItsJetHidesBehindTheCameraAndGoesWithTheJet)
     const std::string distance = enemy_tag->Distance->text;
     EXPECT_EQ(distance.substr(distance.size() - 2), " M");
     EXPECT_NEAR(std::stof(distance), enemy_tag->dis, 0.5f);
+    // It stands above the whole canvas, so it keeps off the pause panel.
+    GAME_MANAGER::instance->pauseandplay();
+    place(300.0f);
+    EXPECT_FALSE(enemy_tag->bar->active_self()) << "under the pause panel";
+    GAME_MANAGER::instance->pauseandplay();
+    place(300.0f);
+    EXPECT_TRUE(enemy_tag->bar->active_self()) << "playing again";
 
     runtime::Ref<GameObject> bar = enemy_tag->bar;
     kill("Enemy");
