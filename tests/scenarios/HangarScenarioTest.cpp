@@ -276,14 +276,26 @@ TEST_F(HangarScenario, OfflineAtStartTheNetworkWindowWaitsAndComingOnlineLogsIn)
     // The device is offline: the game is aimed at a port where nothing answers yet.
     const int port = free_port();
     const std::string data = sandbox.path("data").string();
+    std::filesystem::remove(sandbox.path("events.jsonl"));  // the first session's
     auto offline = std::async(std::launch::async, [&] {
         return play({wait_backend(0.05), inspect(0.1, "/Canvas"),
                      at(0.2, {{"do", "wait_online"}, {"seconds", 40}}), wait_backend(0.3),
                      inspect(0.4, "/Canvas"), at(0.5, {{"do", "quit"}})},
                     "SKYDUEL_BACKEND_URL=http://127.0.0.1:" + std::to_string(port));
     });
-    // A little later the network is back: the same service, on the same database.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Once the game has seen itself offline (its first inspection is in the
+    // event log), the network is back: the same service, on the same database.
+    const auto events = sandbox.path("events.jsonl");
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto seen_offline = [&] {
+        std::ifstream in(events);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find("\"type\":\"inspect\"") != std::string::npos) return true;
+        return false;
+    };
+    while (!seen_offline() && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string port_text = std::to_string(port);
     const std::string db = "sqlite:" + data + "/backend.sqlite3";
     const std::string secret = data + "/backend-social.key";
