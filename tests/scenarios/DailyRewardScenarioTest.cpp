@@ -6,15 +6,7 @@
 // a "Ruby" card of 5 credited on the service, and a claim the service's
 // per-day grant limit refuses after the clock was moved on. The clock moves
 // by the calendar's own debug time (its AdvanceHour and AdvanceDay).
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -26,13 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "BackendProcess.h"
 #include "ExpectLogError.h"
 #include "ScenarioSupport.h"
 #include "ScriptSteps.h"
 #include "profile/RoundTripTime.h"
 #include "runtime/services/KeyValueStore.h"
-
-extern char** environ;
 
 namespace {
 
@@ -79,70 +70,28 @@ class Seen : public scenario::Seen {
     }
 };
 
-// A loopback port nobody listens on now.
-int free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
-bool listening(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    ::close(fd);
-    return ok;
-}
-
 // The service of the shipped title with one change: a player may be credited
 // at most 12 rubies a day, so a clock moved on cannot credit a second ruby card.
 class Service {
   public:
-    explicit Service(const scenario::Sandbox& sandbox) : port_(free_port()) {
+    explicit Service(const scenario::Sandbox& sandbox)
+        : process_(scenario::free_port(), options(sandbox), sandbox.path("backend.log")) {}
+    bool up() const { return process_.up(); }
+    std::string url() const { return process_.url(); }
+
+  private:
+    static std::vector<std::string> options(const scenario::Sandbox& sandbox) {
         std::ifstream in(std::string(SKYDUEL_ASSET_DIR) + "/backend/title.json");
         json title = json::parse(in, nullptr, true, true);
         title["currency_grants"]["RU"] = {{"per_request", 12}, {"per_day", 12}};
         const std::string title_file = sandbox.path("title.json").string();
         std::ofstream(title_file) << title.dump();
         std::filesystem::create_directories(sandbox.path("service"));
-        const std::string port = std::to_string(port_);
-        const std::string db = "sqlite:" + sandbox.path("service/backend.sqlite3").string();
-        std::vector<const char*> argv = {
-            SKYDUEL_BACKEND_PROGRAM, "--port",      port.c_str(), "--db", db.c_str(), "--title",
-            title_file.c_str(),      "--log-level", "warning",    nullptr};
-        const std::string log = sandbox.path("backend.log").string();
-        posix_spawn_file_actions_t output;
-        posix_spawn_file_actions_init(&output);
-        posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_adddup2(&output, 1, 2);
-        if (posix_spawn(&pid_, SKYDUEL_BACKEND_PROGRAM, &output, nullptr,
-                        const_cast<char**>(argv.data()), environ) != 0)
-            pid_ = 0;
-        posix_spawn_file_actions_destroy(&output);
-        for (int i = 0; pid_ && i < 200 && !listening(port_); ++i)
-            std::this_thread::sleep_for(chr::milliseconds(50));
+        return {"--db",        "sqlite:" + sandbox.path("service/backend.sqlite3").string(),
+                "--title",     title_file,
+                "--log-level", "warning"};
     }
-    ~Service() {
-        if (!pid_) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    bool up() const { return pid_ && listening(port_); }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    int port_;
-    pid_t pid_ = 0;
+    scenario::BackendProcess process_;
 };
 
 // Whole hours that put the calendar's clock in the 20:00 hour of the device's day.

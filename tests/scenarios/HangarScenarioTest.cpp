@@ -3,26 +3,17 @@
 // language, the guest login, the profile, the first-play name, a wave battle
 // from the mode screen and back; the next start logging in by itself; and the
 // same player starting offline until the network comes back.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <future>
 #include <map>
 #include <thread>
 
+#include "BackendProcess.h"
 #include "ScenarioSupport.h"
 #include "ScriptSteps.h"
 #include "runtime/services/KeyValueStore.h"
-
-extern char** environ;
 
 namespace {
 
@@ -257,24 +248,11 @@ TEST_F(HangarScenario, AFirstTimePlayerTakesTheSpokenTourAndClosesIt) {
     EXPECT_FALSE(closed.active("/Canvas/Tour"));
 }
 
-// A loopback port nobody listens on now.
-int free_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
-
 TEST_F(HangarScenario, OfflineAtStartTheNetworkWindowWaitsAndComingOnlineLogsIn) {
     const scenario::Run online = first_session();
     const int coins = 1000 + online.of_type("results")[0]["coins"].get<int>();
     // The device is offline: the game is aimed at a port where nothing answers yet.
-    const int port = free_port();
+    const int port = scenario::free_port();
     const std::string data = sandbox.path("data").string();
     std::filesystem::remove(sandbox.path("events.jsonl"));  // the first session's
     auto offline = std::async(std::launch::async, [&] {
@@ -296,35 +274,14 @@ TEST_F(HangarScenario, OfflineAtStartTheNetworkWindowWaitsAndComingOnlineLogsIn)
     };
     while (!seen_offline() && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const std::string port_text = std::to_string(port);
-    const std::string db = "sqlite:" + data + "/backend.sqlite3";
-    const std::string secret = data + "/backend-social.key";
-    const std::string title = std::string(SKYDUEL_ASSET_DIR) + "/backend/title.json";
-    std::vector<const char*> argv = {SKYDUEL_BACKEND_PROGRAM,
-                                     "--port",
-                                     port_text.c_str(),
-                                     "--db",
-                                     db.c_str(),
-                                     "--title",
-                                     title.c_str(),
-                                     "--social-secret-file",
-                                     secret.c_str(),
-                                     "--log-level",
-                                     "warning",
-                                     nullptr};
-    const std::string log = sandbox.path("backend.log").string();
-    posix_spawn_file_actions_t output;
-    posix_spawn_file_actions_init(&output);
-    posix_spawn_file_actions_addopen(&output, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&output, 1, 2);
-    pid_t backend = 0;
-    ASSERT_EQ(posix_spawn(&backend, SKYDUEL_BACKEND_PROGRAM, &output, nullptr,
-                          const_cast<char**>(argv.data()), environ),
-              0);
-    posix_spawn_file_actions_destroy(&output);
+    const scenario::BackendProcess backend(
+        port,
+        {"--db", "sqlite:" + data + "/backend.sqlite3", "--title",
+         std::string(SKYDUEL_ASSET_DIR) + "/backend/title.json", "--social-secret-file",
+         data + "/backend-social.key", "--log-level", "warning"},
+        sandbox.path("backend.log"));
+    ASSERT_TRUE(backend.up()) << "the backend service did not start";
     const scenario::Run run = offline.get();
-    ::kill(backend, SIGTERM);
-    ::waitpid(backend, nullptr, 0);
 
     const Seen seen(run, 0.1);
     // Offline: the network window with its retry button over the login screen.
